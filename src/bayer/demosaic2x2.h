@@ -1,0 +1,95 @@
+// The 2x2 demosaic, written once over a sample reader and a pixel sink.
+//
+// Output pixel (x, y) takes red and blue from the window of source columns x, x+1 and rows y, y+1 and
+// green as the halved sum of the window's two greens. Per row the roles are fixed once: row A is the
+// one whose sample in an even column is the window's "first" colour (red or blue), row B holds the
+// other colour in odd columns, so that for even x
+//   pixel x:   first A[x],   green (A[x+1] + B[x]) >> 1,   second B[x+1]
+//   pixel x+1: first A[x+2], green (A[x+1] + B[x+2]) >> 1, second B[x+1].
+// The last column comes from the window at width-2 again, and the caller repeats the last row.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/output_format.h"
+#include "core/row_driver.h"
+#include "core/samples.h"
+#include "core/vector_rows.h"
+
+namespace zlv {
+
+enum class LastColumn {
+    Recompute,  // pixel width-1 is computed again from the window at width-2
+    CopyPixel,  // pixel width-1 is a copy of pixel width-2, fourth channel included
+};
+
+// Writes pixels of one output code into one destination row; `vector`, where the caller has one for
+// this output, converts a leading run of the row.
+template <class Writer>
+struct PixelRowSink {
+    uint8_t* row;
+    VectorDemosaicRow vector = nullptr;
+
+    template <bool FirstIsRed>
+    size_t VectorPixels(const uint8_t* a, const uint8_t* b, size_t width)
+    {
+        return vector ? vector(row, a, b, width, FirstIsRed == Writer::kFormat.rgbOrder) : 0;
+    }
+    void Put(size_t x, uint32_t r, uint32_t g, uint32_t b) { Writer::Store(row + x * Writer::kBytes, r, g, b); }
+    void RepeatPrevious(size_t x)
+    {
+        std::memcpy(row + x * Writer::kBytes, row + (x - 1) * Writer::kBytes, Writer::kBytes);
+    }
+};
+
+template <class Samples, bool FirstIsRed, LastColumn Tail, class Sink>
+void DemosaicRow2x2(Sink& sink, typename Samples::Row a, typename Samples::Row b, size_t width)
+{
+    auto put = [&sink](size_t x, uint32_t first, uint32_t green, uint32_t second) {
+        if constexpr (FirstIsRed)
+            sink.Put(x, first, green, second);
+        else
+            sink.Put(x, second, green, first);
+    };
+    size_t x = sink.template VectorPixels<FirstIsRed>(a, b, width);
+    for (; x + 2 < width; x += 2) {
+        const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1), a2 = Samples::At(a, x + 2);
+        const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);
+        put(x, a0, (a1 + b0) >> 1, b1);
+        put(x + 1, a2, (a1 + b2) >> 1, b1);
+    }
+    const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1);
+    const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1);
+    put(x, a0, (a1 + b0) >> 1, b1);
+    if constexpr (Tail == LastColumn::Recompute)
+        put(x + 1, a0, (a1 + b0) >> 1, b1);
+    else
+        sink.RepeatPrevious(x + 1);
+}
+
+// Demosaics output rows 0 to height-2 (even width and height of at least 2) in one parallel region;
+// makeSink(y) gives the sink of output row y. `pattern` is the exchanged Bayer code.
+template <class Samples, LastColumn Tail, class MakeSink>
+void Demosaic2x2Rows(const void* source, size_t width, size_t height, uint32_t pattern, const MakeSink& makeSink)
+{
+    const uint32_t colPhase = pattern & 1;
+    const uint32_t rowPhase = (pattern >> 1) & 1;
+    RunInBands(height - 1, [&](size_t y0, size_t y1) {
+        for (size_t y = y0; y < y1; ++y) {
+            const auto top = Samples::RowOf(source, width, y);
+            const auto bottom = Samples::RowOf(source, width, y + 1);
+            const bool redOnTop = ((y + rowPhase) & 1) == 0;
+            const auto redRow = redOnTop ? top : bottom;
+            const auto blueRow = redOnTop ? bottom : top;
+            auto sink = makeSink(y);
+            if (colPhase == 0)
+                DemosaicRow2x2<Samples, true, Tail>(sink, redRow, blueRow, width);
+            else
+                DemosaicRow2x2<Samples, false, Tail>(sink, blueRow, redRow, width);
+        }
+    });
+}
+
+}  // namespace zlv

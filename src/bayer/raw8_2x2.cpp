@@ -1,0 +1,79 @@
+#include <zlv/zlv.h>
+
+#include "bayer/bayer_pattern.h"
+#include "bayer/demosaic2x2.h"
+#include "bayer/raw8.h"
+#include "core/export_guard.h"
+#include "core/row_cursor.h"
+
+namespace zlv {
+namespace {
+
+// BT.601 studio-range YCbCr of one pixel, stored through the group cursor.
+struct Yuv422RowSink {
+    Yuv422Cursor cursor;
+    void Put(size_t, uint32_t r, uint32_t g, uint32_t b)
+    {
+        const int32_t R = static_cast<int32_t>(r), G = static_cast<int32_t>(g), B = static_cast<int32_t>(b);
+        const uint32_t y = static_cast<uint32_t>(((66 * R + 129 * G + 25 * B + 128) >> 8) + 16);
+        const int32_t cb = (112 * B - 38 * R - 74 * G + 128) >> 8;
+        const int32_t cr = (112 * R - 94 * G - 18 * B + 128) >> 8;
+        cursor.Store(y, cb, cr);
+    }
+    template <bool>
+    size_t VectorPixels(const uint8_t*, const uint8_t*, size_t)
+    {
+        return 0;
+    }
+};
+
+}  // namespace
+
+void DemosaicRaw8ToYuv422(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
+                          uint32_t pattern)
+{
+    const Yuv422Cursor image = MakeYuv422Cursor(destination, width, height);
+    Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(source, width, height, pattern, [&](size_t y) {
+        Yuv422Cursor row = image;
+        row.current += 2 * y * width;
+        row.pixelIndex = uint64_t{y} * width;
+        return Yuv422RowSink{row};
+    });
+    RepeatRowAbove<2>(destination, width, height);
+}
+
+bool DemosaicRaw8(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
+                  uint32_t pattern)
+{
+    return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8>(code, [&](auto outputCode) {
+        using Writer = PixelWriter<decltype(outputCode)::value, 8>;
+        const RowCursor image = MakeRowCursor(destination, width, height, Writer::kBytes);
+        const VectorDemosaicRow vector = Writer::kBytes == 3 ? DemosaicRow2x2To3Bytes() : nullptr;
+        Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(source, width, height, pattern, [&](size_t y) {
+            return PixelRowSink<Writer>{image.current + y * width * Writer::kBytes, vector};
+        });
+        RepeatRowAbove<Writer::kBytes>(destination, width, height);
+    });
+}
+
+}  // namespace zlv
+
+using namespace zlv;
+
+ZlvErrorType ZlvRaw8ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
+                                   uint32_t code, uint32_t bayerPattern)
+{
+    return GuardExport([&]() -> int32_t {
+        if (!destination || !source || width == 0 || height == 0 || width % 2 || height % 2)
+            return ZlvErrorBadParameter;
+        if (!IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorBadParameter;
+        const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
+        auto* dst = static_cast<uint8_t*>(destination);
+        const auto* src = static_cast<const uint8_t*>(source);
+        if (code == OutputYuv422) {
+            DemosaicRaw8ToYuv422(dst, src, width, height, pattern);
+            return ZlvErrorSuccess;
+        }
+        return DemosaicRaw8(dst, src, width, height, code, pattern) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
+    });
+}

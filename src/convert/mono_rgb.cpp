@@ -1,0 +1,119 @@
+// Transforms of 8-bit mono and RGB-family images to the 8-bit outputs.
+#include <zlv/zlv.h>
+
+#include <cstring>
+
+#include "convert/pixel_map.h"
+#include "core/export_guard.h"
+#include "core/output_format.h"
+
+namespace zlv {
+namespace {
+
+// Channel positions of an 8-bit colour source.
+struct ColorLayout {
+    size_t bytes;
+    size_t r, g, b;
+    bool hasAlpha;
+};
+inline constexpr ColorLayout kRgb8{3, 0, 1, 2, false};
+inline constexpr ColorLayout kBgr8{3, 2, 1, 0, false};
+inline constexpr ColorLayout kRgba8{4, 0, 1, 2, true};
+inline constexpr ColorLayout kBgra8{4, 2, 1, 0, true};
+
+// The output code whose layout is the source's own: that conversion is a block move.
+constexpr uint32_t OwnCode(const ColorLayout& layout)
+{
+    if (layout.bytes == 3) return layout.r == 0 ? OutputRgb8 : OutputBgr8;
+    return layout.r == 0 ? OutputRgba8 : OutputBgra8;
+}
+
+// The vector span that converts `Source` to `Writer`'s output, where there is one.
+template <const ColorLayout& Source, class Writer>
+VectorSpan VectorFor()
+{
+    if constexpr (Source.bytes == 3 && Writer::kFormat.channels == 1) return Luma3Span(Source.r, Writer::kFormat.luma == Luma::Bt709);
+    if constexpr (Source.bytes == 3 && Writer::kBytes == 3) return SwapRedBlue3Span();  // the other order
+    return nullptr;
+}
+
+template <const ColorLayout& Source>
+int32_t TransformColor8(void* destination, const void* source, uint32_t count, uint32_t code)
+{
+    if (!destination || !source) return ZlvErrorBadParameter;
+    if (code > OutputMono8Bt709) return ZlvErrorNotImplemented;
+    if (code == OwnCode(Source)) {
+        if (destination != source) std::memmove(destination, source, size_t{count} * Source.bytes);
+        return ZlvErrorSuccess;
+    }
+    WithOutputCode<0, 1, 2, 3, 4, 5>(code, [&](auto outputCode) {
+        using Writer = PixelWriter<decltype(outputCode)::value, 8>;
+        MapPixels<Source.bytes, Writer::kBytes>(destination, source, count, [](uint8_t* out, const uint8_t* in) {
+            const uint32_t r = in[Source.r], g = in[Source.g], b = in[Source.b];
+            if constexpr (Source.hasAlpha && Writer::kFormat.channels == 4) {
+                const uint32_t a = in[3];
+                Writer::Store(out, r, g, b);
+                Writer::StoreAlpha(out, a);
+            } else {
+                Writer::Store(out, r, g, b);
+            }
+        }, VectorFor<Source, Writer>());
+    });
+    return ZlvErrorSuccess;
+}
+
+}  // namespace
+}  // namespace zlv
+
+using namespace zlv;
+
+ZlvErrorType ZlvY8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
+{
+    return GuardExport([&]() -> int32_t {
+        if (!destination || !source || count == 0) return ZlvErrorBadParameter;
+        if (code > OutputYuv422) return ZlvErrorNotImplemented;
+        if (code == OutputYuv422) {
+            // Neutral chroma, one group per pixel pair; an odd count leaves the last Y1 alone.
+            auto* dst = static_cast<uint8_t*>(destination);
+            const auto* src = static_cast<const uint8_t*>(source);
+            const size_t pixels = count;
+            RunInBands((pixels + 1) / 2, [&](size_t begin, size_t end) {
+                for (size_t g = begin; g < end; ++g) {
+                    uint8_t* group = dst + 4 * g;
+                    group[0] = 128;
+                    group[1] = src[2 * g];
+                    group[2] = 128;
+                    if (2 * g + 1 < pixels) group[3] = src[2 * g + 1];
+                }
+            });
+            return ZlvErrorSuccess;
+        }
+        WithOutputCode<0, 1, 2, 3, 4, 5>(code, [&](auto outputCode) {
+            using Writer = PixelWriter<decltype(outputCode)::value, 8>;
+            MapPixels<1, Writer::kBytes>(
+                destination, source, count, [](uint8_t* out, const uint8_t* in) { Writer::StoreGrey(out, in[0]); },
+                Writer::kBytes == 3 ? Grey3Span() : nullptr);
+        });
+        return ZlvErrorSuccess;
+    });
+}
+
+ZlvErrorType ZlvRGB8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
+{
+    return GuardExport([&] { return TransformColor8<kRgb8>(destination, source, count, code); });
+}
+
+ZlvErrorType ZlvBGR8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
+{
+    return GuardExport([&] { return TransformColor8<kBgr8>(destination, source, count, code); });
+}
+
+ZlvErrorType ZlvRGBA8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
+{
+    return GuardExport([&] { return TransformColor8<kRgba8>(destination, source, count, code); });
+}
+
+ZlvErrorType ZlvBGRA8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
+{
+    return GuardExport([&] { return TransformColor8<kBgra8>(destination, source, count, code); });
+}

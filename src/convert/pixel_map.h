@@ -1,0 +1,28 @@
+// Pixel-count transforms: one source pixel gives one output pixel, with no rows or borders.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/row_driver.h"
+#include "core/vector_rows.h"
+
+namespace zlv {
+
+// convert(out, in) for every pixel, the count cut into one chunk per thread; `vector`, where given,
+// converts a leading run of each chunk by the same rule. `convert` reads its whole source pixel before
+// it writes, so a reorder between layouts of one pixel size may run in place.
+template <size_t InBytes, size_t OutBytes, class Convert>
+void MapPixels(void* destination, const void* source, size_t count, const Convert& convert,
+               VectorSpan vector = nullptr)
+{
+    auto* dst = static_cast<uint8_t*>(destination);
+    const auto* src = static_cast<const uint8_t*>(source);
+    RunInBands(count, [&](size_t begin, size_t end) {
+        size_t i = begin;
+        if (vector) i += vector(dst + begin * OutBytes, src + begin * InBytes, end - begin);
+        for (; i < end; ++i) convert(dst + i * OutBytes, src + i * InBytes);
+    });
+}
+
+}  // namespace zlv

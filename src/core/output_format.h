@@ -1,0 +1,120 @@
+// The output-code table and the per-pixel writers built from it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include <zlv/zlv_types.h>
+
+namespace zlv {
+
+enum class Luma : uint8_t { None, Bt601, Bt709 };
+
+struct OutputFormat {
+    uint8_t channels;  // 1 mono, 3 colour, 4 colour with a fourth channel that conversions leave alone
+    uint8_t bits;      // bits per channel: 8 (bytes) or 10 to 16 (little-endian words)
+    bool rgbOrder;     // colour: R first; otherwise B first
+    Luma luma;         // mono: the weighting of R, G and B
+};
+
+inline constexpr uint32_t kOutputFormatCount = 31;
+
+// Indexed by OutputFormatCode. Code 6 (YUV 4:2:2) is stored in pixel pairs and has no pixel writer.
+inline constexpr OutputFormat kOutputFormats[kOutputFormatCount] = {
+    {1, 8, false, Luma::Bt601},   {3, 8, false, Luma::None},   {4, 8, false, Luma::None},
+    {3, 8, true, Luma::None},     {4, 8, true, Luma::None},    {1, 8, false, Luma::Bt709},
+    {2, 8, false, Luma::None},    {1, 16, false, Luma::Bt601}, {1, 16, false, Luma::Bt709},
+    {3, 16, false, Luma::None},   {3, 16, true, Luma::None},   {1, 10, false, Luma::Bt601},
+    {1, 10, false, Luma::Bt709},  {1, 12, false, Luma::Bt601}, {1, 12, false, Luma::Bt709},
+    {1, 14, false, Luma::Bt601},  {1, 14, false, Luma::Bt709}, {3, 10, false, Luma::None},
+    {3, 12, false, Luma::None},   {3, 14, false, Luma::None},  {4, 10, false, Luma::None},
+    {4, 12, false, Luma::None},   {4, 14, false, Luma::None},  {4, 16, false, Luma::None},
+    {3, 10, true, Luma::None},    {3, 12, true, Luma::None},   {3, 14, true, Luma::None},
+    {4, 10, true, Luma::None},    {4, 12, true, Luma::None},   {4, 14, true, Luma::None},
+    {4, 16, true, Luma::None},
+};
+
+constexpr size_t BytesPerOutputPixel(uint32_t code)
+{
+    const OutputFormat& f = kOutputFormats[code];
+    return size_t{f.channels} * (f.bits == 8 ? 1 : 2);
+}
+
+// BT.601 luma has no rounding term, BT.709 adds 128; samples wider than the output shift further.
+template <Luma L, unsigned Shift>
+constexpr uint32_t LumaOf(uint32_t r, uint32_t g, uint32_t b)
+{
+    if constexpr (L == Luma::Bt709)
+        return (54 * r + 184 * g + 18 * b + 128) >> Shift;
+    else
+        return (77 * r + 150 * g + 29 * b) >> Shift;
+}
+
+inline void StoreWord(uint8_t* p, uint32_t v)
+{
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(p, &w, 2);  // the host is little-endian, as the outputs are
+}
+
+// Stores one pixel of output `Code` from channel values of `SourceBits` bits. Colour channels drop the
+// bits that the output has not; a luma keeps the 8-bit weights and shifts by 8 plus those bits, so an
+// 8-bit source gives its 8-bit luma in a 16-bit word unscaled. The fourth channel is never written.
+template <uint32_t Code, unsigned SourceBits>
+struct PixelWriter {
+    static_assert(Code < kOutputFormatCount && Code != OutputYuv422, "no pixel writer for this code");
+    static constexpr OutputFormat kFormat = kOutputFormats[Code];
+    static constexpr size_t kBytes = BytesPerOutputPixel(Code);
+    static constexpr bool kWords = kFormat.bits != 8;
+    static constexpr unsigned kDrop = SourceBits > kFormat.bits ? SourceBits - kFormat.bits : 0;
+
+    static void Put(uint8_t* p, size_t channel, uint32_t v)
+    {
+        if constexpr (kWords)
+            StoreWord(p + 2 * channel, v);
+        else
+            p[channel] = static_cast<uint8_t>(v);
+    }
+
+    static void Store(uint8_t* p, uint32_t r, uint32_t g, uint32_t b)
+    {
+        if constexpr (kFormat.channels == 1) {
+            Put(p, 0, LumaOf<kFormat.luma, 8 + kDrop>(r, g, b));
+        } else {
+            const uint32_t first = kFormat.rgbOrder ? r : b;
+            const uint32_t last = kFormat.rgbOrder ? b : r;
+            Put(p, 0, first >> kDrop);
+            Put(p, 1, g >> kDrop);
+            Put(p, 2, last >> kDrop);
+        }
+    }
+
+    // A grey sample: every weighting of equal channels gives the sample itself.
+    static void StoreGrey(uint8_t* p, uint32_t v)
+    {
+        const uint32_t out = v >> kDrop;
+        Put(p, 0, out);
+        if constexpr (kFormat.channels > 1) {
+            Put(p, 1, out);
+            Put(p, 2, out);
+        }
+    }
+
+    // The fourth channel, for the few conversions that carry one over from their source.
+    static void StoreAlpha(uint8_t* p, uint32_t a)
+    {
+        static_assert(kFormat.channels == 4, "only four-channel outputs have an alpha channel");
+        Put(p, 3, a >> kDrop);
+    }
+};
+
+// Calls visit(std::integral_constant<uint32_t, Code>) for the runtime `code` if it is one of `Codes`;
+// returns false (nothing called) when the transform does not serve it.
+template <uint32_t... Codes, class Visit>
+bool WithOutputCode(uint32_t code, Visit&& visit)
+{
+    return ((code == Codes && (visit(std::integral_constant<uint32_t, Codes>{}), true)) || ...);
+}
+
+}  // namespace zlv

@@ -1,0 +1,80 @@
+// Output cursors shared by the demosaics: a row position for row copies and a YUV 4:2:2 group position.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace zlv {
+
+struct RowCursor {
+    uint8_t* current;  // first byte of the next row to be written
+    uint8_t* begin;    // first byte of the destination image
+    uint8_t* end;      // one past its last byte
+};
+
+inline RowCursor MakeRowCursor(void* destination, size_t width, size_t height, size_t bytesPerPixel)
+{
+    uint8_t* p = static_cast<uint8_t*>(destination);
+    return {p, p, p + width * height * bytesPerPixel};
+}
+
+// Copies `count` pixels from the source cursor's position to the destination's in one block and
+// returns the destination cursor moved past them. The ranges must not overlap.
+template <size_t BytesPerPixel>
+RowCursor CopyRow(const RowCursor& destination, const RowCursor& source, uint64_t count)
+{
+    const size_t bytes = static_cast<size_t>(count) * BytesPerPixel;
+    if (bytes != 0) std::memcpy(destination.current, source.current, bytes);
+    return {destination.current + bytes, destination.begin, destination.end};
+}
+
+inline constexpr auto CopyRowMono8 = CopyRow<1>;
+inline constexpr auto CopyRowMono8Bt709 = CopyRow<1>;
+inline constexpr auto CopyRowBgr8 = CopyRow<3>;
+inline constexpr auto CopyRowRgb8 = CopyRow<3>;
+inline constexpr auto CopyRowBgra8 = CopyRow<4>;  // the fourth byte travels with the pixel
+inline constexpr auto CopyRowRgba8 = CopyRow<4>;
+
+// Fills row height-1 with a copy of row height-2 through a cursor built on the destination.
+template <size_t BytesPerPixel>
+void RepeatRowAbove(void* destination, size_t width, size_t height)
+{
+    RowCursor cursor = MakeRowCursor(destination, width, height, BytesPerPixel);
+    cursor.current += (height - 1) * width * BytesPerPixel;
+    const RowCursor above{cursor.current - width * BytesPerPixel, cursor.begin, cursor.end};
+    CopyRow<BytesPerPixel>(cursor, above, width);
+}
+
+// YUV 4:2:2 destination: groups U Y0 V Y1 for pixels 2k and 2k+1 in raster order.
+struct Yuv422Cursor {
+    uint8_t* current;     // U byte of the group that holds the current pixel
+    uint8_t* begin;
+    uint8_t* end;         // begin + 4 * (width * height / 2)
+    uint64_t pixelIndex;  // even: the group's first pixel, odd: its second
+
+    // y already carries its offset of 16; cb and cr come without their offset of 128. The second pixel
+    // of a group stores the floor of the mean of the two pixels' offset chroma.
+    void Store(uint32_t y, int32_t cb, int32_t cr)
+    {
+        if ((pixelIndex & 1) == 0) {
+            current[0] = static_cast<uint8_t>(cb + 128);
+            current[1] = static_cast<uint8_t>(y);
+            current[2] = static_cast<uint8_t>(cr + 128);
+        } else {
+            current[3] = static_cast<uint8_t>(y);
+            current[0] = static_cast<uint8_t>((current[0] + cb + 128) >> 1);
+            current[2] = static_cast<uint8_t>((current[2] + cr + 128) >> 1);
+            current += 4;
+        }
+        ++pixelIndex;
+    }
+};
+
+inline Yuv422Cursor MakeYuv422Cursor(void* destination, size_t width, size_t height)
+{
+    uint8_t* p = static_cast<uint8_t*>(destination);
+    return {p, p, p + 4 * (width * height / 2), 0};
+}
+
+}  // namespace zlv

@@ -1,0 +1,29 @@
+// Vector rows for the hottest conversions. Each one computes exactly what its plain rule computes,
+// touches only the pixels it reports, and returns how many pixels (from the first) it has done; the
+// plain rule finishes the rest. Callers pick one once per call, by processor feature.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zlv {
+
+// Pixel span [0, count) of one source layout to another; returns the pixels done.
+using VectorSpan = size_t (*)(uint8_t* out, const uint8_t* in, size_t count);
+
+// 2x2 demosaic of one row of 8-bit samples into 3-byte pixels, for rows A and B as the plain row rule
+// names them; `firstLeads` writes the window's first colour as the pixel's first byte. Covers pixels
+// [0, n) with n even and n <= width - 2.
+using VectorDemosaicRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                     bool firstLeads);
+
+// BGR8 <-> RGB8 (the same shuffle either way).
+VectorSpan SwapRedBlue3Span();
+// Luma of 3-byte pixels with red at byte `red` (0 or 2): BT.601 or BT.709.
+VectorSpan Luma3Span(unsigned red, bool bt709);
+// Grey bytes to three equal bytes.
+VectorSpan Grey3Span();
+// Bayer row to BGR8/RGB8.
+VectorDemosaicRow DemosaicRow2x2To3Bytes();
+
+}  // namespace zlv

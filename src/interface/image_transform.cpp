@@ -1,0 +1,207 @@
+// Transform options and the image-transform dispatcher.
+#include "interface/image_transform.h"
+
+#include <zlv/zlv.h>
+
+#include <cstring>
+
+#include "bayer/raw8.h"
+#include "convert/mono_words.h"
+#include "core/export_guard.h"
+#include "interface/records.h"
+
+namespace zlv {
+
+const ZlvTransformOption* FindTransformOption(const ZlvTransformOption* options, uint32_t count, uint32_t kind)
+{
+    if (!options) return nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+        if (options[i].Kind == kind) return &options[i];
+    return nullptr;
+}
+
+int32_t SelectOutputFormatCode(uint32_t* code, const ZlvImageRecord& destination)
+{
+    const ZlvPixelInfo& info = destination.ImageInfo.PixelInfo;
+    const bool foreignWords = info.Endianness == 1 || info.Alignment == 0;
+    // Codes of the word outputs for BitsUsed = table[i].bits, by layout.
+    struct WordCode {
+        uint32_t bitsUsed, code;
+    };
+    auto pick = [&](const WordCode* table, int32_t unknownBits) -> int32_t {
+        if (foreignWords) return ZlvErrorNotImplemented;
+        for (int i = 0; i < 4; ++i)
+            if (table[i].bitsUsed == info.BitsUsed) {
+                *code = table[i].code;
+                return ZlvErrorSuccess;
+            }
+        return unknownBits;
+    };
+    auto pickByDepth = [&](uint32_t narrowBits, uint32_t narrowCode, uint32_t wideBits, const WordCode* wide,
+                           int32_t unknownBits) -> int32_t {
+        if (info.BitsPerPixel == narrowBits) {
+            *code = narrowCode;
+            return ZlvErrorSuccess;
+        }
+        if (info.BitsPerPixel == wideBits) return pick(wide, unknownBits);
+        return ZlvErrorBadParameter;
+    };
+    static constexpr WordCode kMono601[4] = {{10, 11}, {12, 13}, {14, 15}, {16, 7}};
+    static constexpr WordCode kMono709[4] = {{10, 12}, {12, 14}, {14, 16}, {16, 8}};
+    static constexpr WordCode kRgb[4] = {{30, 24}, {36, 25}, {42, 26}, {48, 10}};
+    static constexpr WordCode kBgr[4] = {{30, 17}, {36, 18}, {42, 19}, {48, 9}};
+    static constexpr WordCode kRgba[4] = {{40, 27}, {48, 28}, {56, 29}, {64, 30}};
+    static constexpr WordCode kBgra[4] = {{40, 20}, {48, 21}, {56, 22}, {64, 23}};
+    switch (info.PixelLayout) {
+    case ZlvPixelLayoutMono: {
+        const uint32_t space = destination.ImageInfo.ColorSpace;
+        if (space > ZlvColorSpaceBt601) return ZlvErrorBadParameter;
+        const bool bt709 = space == ZlvColorSpaceBt709;
+        return pickByDepth(8, bt709 ? OutputMono8Bt709 : OutputMono8, 16, bt709 ? kMono709 : kMono601,
+                           ZlvErrorNotImplemented);
+    }
+    case ZlvPixelLayoutRgb: return pickByDepth(24, OutputRgb8, 48, kRgb, ZlvErrorBadParameter);
+    case ZlvPixelLayoutBgr: return pickByDepth(24, OutputBgr8, 48, kBgr, ZlvErrorBadParameter);
+    case ZlvPixelLayoutRgba: return pickByDepth(32, OutputRgba8, 64, kRgba, ZlvErrorBadParameter);
+    case ZlvPixelLayoutBgra: return pickByDepth(32, OutputBgra8, 64, kBgra, ZlvErrorBadParameter);
+    case ZlvPixelLayoutYuv422: *code = OutputYuv422; return ZlvErrorSuccess;
+    default: return ZlvErrorBadParameter;
+    }
+}
+
+namespace {
+
+// This build has no transform for the route yet.
+constexpr int32_t kRouteNotBuilt = ZlvErrorNotImplemented;
+
+int32_t RouteMono(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t n, uint32_t code)
+{
+    const ZlvPixelInfo& in = src.ImageInfo.PixelInfo;
+    const ZlvPixelInfo& out = dst.ImageInfo.PixelInfo;
+    if (in.BitsPerPixel == 8) return ZlvY8ImageTransform(dst.Data, src.Data, n, code);
+    if (in.BitsPerPixel != 16) return ZlvErrorBadParameter;
+    if (out.Endianness != 0 || out.Alignment != 1) return ZlvErrorNotImplemented;
+    const bool nativeLowAligned = in.Endianness == 0 && in.Alignment == 1;
+    switch (in.BitsUsed) {
+    case 10:
+        return nativeLowAligned ? ZlvY10ImageTransformLE(dst.Data, src.Data, n, code) : ZlvErrorNotImplemented;
+    case 12:
+        return nativeLowAligned ? ZlvY12ImageTransformLE(dst.Data, src.Data, n, code) : ZlvErrorNotImplemented;
+    case 14:
+        return nativeLowAligned ? TransformY14ImageLE(dst.Data, src.Data, n, code) : ZlvErrorNotImplemented;
+    case 16:
+        return in.Endianness == 0 ? TransformY16ImageLE(dst.Data, src.Data, n, code) : ZlvErrorNotImplemented;
+    default:
+        return kRouteNotBuilt;  // the 16-bit-container mono transform
+    }
+}
+
+int32_t RouteRaw(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t code,
+                 const ZlvTransformOption* options, uint32_t count)
+{
+    const ZlvImageInfo& in = src.ImageInfo;
+    if (in.PixelInfo.BitsPerPixel == 8) {
+        const ZlvTransformOption* debayer = FindTransformOption(options, count, ZlvTransformOptionDebayer);
+        const uint32_t mode = debayer ? debayer->Payload.DebayerMode : uint32_t{ZlvDebayerMode2x2};
+        if (mode == ZlvDebayerMode2x2)
+            return ZlvRaw8ImageTransform(dst.Data, src.Data, in.Width, in.Height, code, in.PixelInfo.BayerPattern);
+        if (mode > ZlvDebayerModeYuv422) return ZlvErrorBadParameter;
+        return kRouteNotBuilt;  // 3x3 and the integer demosaics
+    }
+    if (in.PixelInfo.BitsPerPixel == 16) return kRouteNotBuilt;  // 16-bit Bayer and 16-bit containers
+    return ZlvErrorBadParameter;
+}
+
+int32_t Route(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t n, uint32_t code,
+              const ZlvTransformOption* options, uint32_t count)
+{
+    const ZlvPixelInfo& in = src.ImageInfo.PixelInfo;
+    const uint32_t width = src.ImageInfo.Width;
+    switch (in.PixelLayout) {
+    case ZlvPixelLayoutMono: return RouteMono(src, dst, n, code);
+    case ZlvPixelLayoutMonoPacked:
+        if (in.Endianness != 0) return ZlvErrorNotImplemented;
+        if (in.BitsPerPixel != 12) return ZlvErrorBadParameter;
+        return kRouteNotBuilt;
+    case ZlvPixelLayoutRaw: return RouteRaw(src, dst, code, options, count);
+    case ZlvPixelLayoutRawPacked:
+        if (in.BitsPerPixel != 12) return ZlvErrorBadParameter;
+        return kRouteNotBuilt;
+    case ZlvPixelLayoutRgb:
+        return in.BitsPerPixel == 24 ? ZlvRGB8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
+    case ZlvPixelLayoutBgr:
+        return in.BitsPerPixel == 24 ? ZlvBGR8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
+    case ZlvPixelLayoutRgba:
+        return in.BitsPerPixel == 32 ? ZlvRGBA8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
+    case ZlvPixelLayoutBgra:
+        return in.BitsPerPixel == 32 ? ZlvBGRA8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
+    case ZlvPixelLayoutYuv411: return width % 4 ? ZlvErrorBadParameter : kRouteNotBuilt;
+    case ZlvPixelLayoutYuv422: return width % 2 ? ZlvErrorBadParameter : kRouteNotBuilt;
+    case ZlvPixelLayoutYuv444: return kRouteNotBuilt;
+    case ZlvPixelLayoutMonoP:
+        if (in.Endianness != 0) return ZlvErrorNotImplemented;
+        if (in.BitsPerPixel != 10 && in.BitsPerPixel != 12) return ZlvErrorBadParameter;
+        return kRouteNotBuilt;
+    case ZlvPixelLayoutRawP: {
+        if (in.BitsPerPixel != 10 && in.BitsPerPixel != 12) return ZlvErrorBadParameter;
+        const ZlvTransformOption* debayer = FindTransformOption(options, count, ZlvTransformOptionDebayer);
+        const uint32_t mode = debayer ? debayer->Payload.DebayerMode : uint32_t{ZlvDebayerMode2x2};
+        if (mode > ZlvDebayerModeYuv422) return ZlvErrorBadParameter;
+        if (mode != ZlvDebayerMode2x2) return ZlvErrorNotImplemented;
+        return kRouteNotBuilt;
+    }
+    default:  // 12 belongs to no format
+        return ZlvErrorBadParameter;
+    }
+}
+
+}  // namespace
+}  // namespace zlv
+
+using namespace zlv;
+
+ZlvErrorType ZlvSetDebayerMode(ZlvDebayerMode mode, ZlvTransformOption* option)
+{
+    if (!option) return ZlvErrorBadParameter;
+    option->Kind = ZlvTransformOptionDebayer;
+    option->Payload.DebayerMode = mode;
+    return ZlvErrorSuccess;
+}
+
+ZlvErrorType ZlvSetColorCorrectionMatrix3x3(const float* matrix, ZlvTransformOption* option)
+{
+    if (!option || !matrix) return ZlvErrorBadParameter;
+    option->Kind = ZlvTransformOptionColorMatrix;
+    std::memmove(option->Payload.Matrix, matrix, sizeof option->Payload.Matrix);
+    return ZlvErrorSuccess;
+}
+
+ZlvErrorType ZlvSetGammaCorrection(float gamma, ZlvTransformOption* option)
+{
+    if (!option) return ZlvErrorBadParameter;
+    option->Payload.Gamma = gamma;
+    option->Kind = ZlvTransformOptionGamma;
+    return ZlvErrorSuccess;
+}
+
+ZlvErrorType ZlvImageTransform(const ZlvImageRecord* source, ZlvImageRecord* destination,
+                               const ZlvTransformOption* options, uint32_t optionCount)
+{
+    return GuardExport([&]() -> int32_t {
+        if (!destination || !source || !destination->Data || !source->Data) return ZlvErrorBadParameter;
+        const ZlvImageInfo& in = source->ImageInfo;
+        const ZlvImageInfo& out = destination->ImageInfo;
+        if (in.Height != out.Height || in.Width != out.Width) return ZlvErrorBadParameter;
+        if (source->Size != kImageRecordSize || destination->Size != kImageRecordSize) return ZlvErrorStructSize;
+        const uint64_t pixels = uint64_t{in.Width} * in.Height;
+        if (pixels > UINT32_MAX) return ZlvErrorBadParameter;
+        if (FindTransformOption(options, optionCount, ZlvTransformOptionColorMatrix))
+            return kRouteNotBuilt;  // the colour-matrix path
+        uint32_t code = 0;
+        const int32_t status = SelectOutputFormatCode(&code, *destination);
+        if (status != ZlvErrorSuccess) return status;
+        if (code == OutputYuv422 && in.Width % 2) return ZlvErrorBadParameter;
+        if (in.PixelInfo.PixelLayout > ZlvPixelLayoutRawP) return ZlvErrorBadParameter;
+        return Route(*source, *destination, static_cast<uint32_t>(pixels), code, options, optionCount);
+    });
+}

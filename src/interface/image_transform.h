@@ -1,0 +1,25 @@
+// The dispatcher's helpers that the colour-matrix path shares.
+#pragma once
+
+#include <cstdint>
+
+#include <zlv/zlv_types.h>
+
+namespace zlv {
+
+// The first option among `count` whose Kind is `kind`, or nullptr.
+const ZlvTransformOption* FindTransformOption(const ZlvTransformOption* options, uint32_t count, uint32_t kind);
+
+// The OutputFormatCode of a destination record: 0 with the code written, or -7 / -17.
+int32_t SelectOutputFormatCode(uint32_t* code, const ZlvImageRecord& destination);
+
+// Reserved word, then the source record's fields that the 16-bit-word transforms read.
+struct Container16Params {
+    uint32_t Reserved;
+    uint32_t Alignment;
+    uint32_t BitsUsed;
+    uint32_t Endianness;
+    uint32_t BayerPattern;
+};
+
+}  // namespace zlv

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zlv {
+
+inline constexpr uint32_t kImageRecordSize = 56;
+
+}  // namespace zlv
