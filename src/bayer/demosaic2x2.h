@@ -45,7 +45,7 @@ struct PixelRowSink {
 };
 
 template <class Samples, bool FirstIsRed, LastColumn Tail, class Sink>
-void DemosaicRow2x2(Sink& sink, typename Samples::Row a, typename Samples::Row b, size_t width)
+void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b, size_t width)
 {
     auto put = [&sink](size_t x, uint32_t first, uint32_t green, uint32_t second) {
         if constexpr (FirstIsRed)

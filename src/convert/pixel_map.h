@@ -16,12 +16,14 @@ template <size_t InBytes, size_t OutBytes, class Convert>
 void MapPixels(void* destination, const void* source, size_t count, const Convert& convert,
                VectorSpan vector = nullptr)
 {
-    auto* dst = static_cast<uint8_t*>(destination);
-    const auto* src = static_cast<const uint8_t*>(source);
     RunInBands(count, [&](size_t begin, size_t end) {
+        // Locals, so that the compiler knows the stores cannot move the pointers.
+        uint8_t* const dst = static_cast<uint8_t*>(destination);
+        const uint8_t* const src = static_cast<const uint8_t*>(source);
+        const Convert pixel = convert;
         size_t i = begin;
         if (vector) i += vector(dst + begin * OutBytes, src + begin * InBytes, end - begin);
-        for (; i < end; ++i) convert(dst + i * OutBytes, src + i * InBytes);
+        for (; i < end; ++i) pixel(dst + i * OutBytes, src + i * InBytes);
     });
 }
 

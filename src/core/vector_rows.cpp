@@ -143,25 +143,57 @@ ZLV_AVX2 inline __m256i FloorAverage(__m256i x, __m256i y)
     return _mm256_sub_epi8(_mm256_avg_epu8(x, y), _mm256_and_si256(_mm256_xor_si256(x, y), one));
 }
 
-// 32 pixels a step. For pixel x+k (x even): even k takes first A[x+k], green (A[x+k+1] + B[x+k]) / 2,
-// second B[x+k+1]; odd k takes first A[x+k+1], green (A[x+k] + B[x+k+1]) / 2, second B[x+k].
+// The window's first colour, green and second colour of 32 pixels from x (x even): even k takes
+// first A[x+k], green (A[x+k+1] + B[x+k]) / 2, second B[x+k+1]; odd k takes first A[x+k+1], green
+// (A[x+k] + B[x+k+1]) / 2, second B[x+k].
+struct Window32 {
+    __m256i first, green, second;
+};
+
+ZLV_AVX2 inline Window32 LoadWindow32(const uint8_t* a, const uint8_t* b, size_t x)
+{
+    const __m256i odd = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x + 1));
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x + 1));
+    return {_mm256_blendv_epi8(a0, a1, odd), _mm256_blendv_epi8(FloorAverage(a1, b0), FloorAverage(a0, b1), odd),
+            _mm256_blendv_epi8(b1, b0, odd)};
+}
+
+// Steps of 32 pixels while the window stays left of column width-1 and clear of the last pixel.
 ZLV_AVX2 size_t DemosaicRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                            bool firstLeads)
 {
-    const __m256i odd = _mm256_set1_epi16(static_cast<short>(0xFF00));
     size_t x = 0;
     for (; x + 34 <= width; x += 32) {
-        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x + 1));
-        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x + 1));
-        const __m256i first = _mm256_blendv_epi8(a0, a1, odd);
-        const __m256i second = _mm256_blendv_epi8(b1, b0, odd);
-        const __m256i green = _mm256_blendv_epi8(FloorAverage(a1, b0), FloorAverage(a0, b1), odd);
+        const Window32 w = LoadWindow32(a, b, x);
         if (firstLeads)
-            StoreInterleaved3(out + 3 * x, first, green, second);
+            StoreInterleaved3(out + 3 * x, w.first, w.green, w.second);
         else
-            StoreInterleaved3(out + 3 * x, second, green, first);
+            StoreInterleaved3(out + 3 * x, w.second, w.green, w.first);
+    }
+    return x;
+}
+
+// Luma bytes; `firstLeads` means the window's first colour is blue.
+template <bool Bt709>
+ZLV_AVX2 size_t DemosaicRow2x2ToLumaAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                         bool firstLeads)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wr = _mm256_set1_epi16(Bt709 ? 54 : 77), wg = _mm256_set1_epi16(Bt709 ? 184 : 150),
+                  wb = _mm256_set1_epi16(Bt709 ? 18 : 29), round = _mm256_set1_epi16(Bt709 ? 128 : 0);
+    size_t x = 0;
+    for (; x + 34 <= width; x += 32) {
+        const Window32 w = LoadWindow32(a, b, x);
+        const __m256i r = firstLeads ? w.second : w.first;
+        const __m256i blue = firstLeads ? w.first : w.second;
+        const __m256i lo = WeightedSum16(_mm256_unpacklo_epi8(r, zero), _mm256_unpacklo_epi8(w.green, zero),
+                                         _mm256_unpacklo_epi8(blue, zero), wr, wg, wb, round);
+        const __m256i hi = WeightedSum16(_mm256_unpackhi_epi8(r, zero), _mm256_unpackhi_epi8(w.green, zero),
+                                         _mm256_unpackhi_epi8(blue, zero), wr, wg, wb, round);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
     }
     return x;
 }
@@ -180,5 +212,11 @@ VectorSpan Luma3Span(unsigned red, bool bt709)
 VectorSpan Grey3Span() { return CpuHasAvx2() ? Grey3Avx2 : nullptr; }
 
 VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRow2x2To3BytesAvx2 : nullptr; }
+
+VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return bt709 ? DemosaicRow2x2ToLumaAvx2<true> : DemosaicRow2x2ToLumaAvx2<false>;
+}
 
 }  // namespace zlv

@@ -11,9 +11,9 @@ namespace zlv {
 // Pixel span [0, count) of one source layout to another; returns the pixels done.
 using VectorSpan = size_t (*)(uint8_t* out, const uint8_t* in, size_t count);
 
-// 2x2 demosaic of one row of 8-bit samples into 3-byte pixels, for rows A and B as the plain row rule
-// names them; `firstLeads` writes the window's first colour as the pixel's first byte. Covers pixels
-// [0, n) with n even and n <= width - 2.
+// 2x2 demosaic of one row of 8-bit samples, for rows A and B as the plain row rule names them; covers
+// pixels [0, n) with n even and n <= width - 2. `firstLeads`: the window's first colour is stored as a
+// pixel's first byte (3-byte outputs), or is blue (luma outputs, which weigh as BGR would).
 using VectorDemosaicRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                      bool firstLeads);
 
@@ -23,7 +23,8 @@ VectorSpan SwapRedBlue3Span();
 VectorSpan Luma3Span(unsigned red, bool bt709);
 // Grey bytes to three equal bytes.
 VectorSpan Grey3Span();
-// Bayer row to BGR8/RGB8.
+// Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
 VectorDemosaicRow DemosaicRow2x2To3Bytes();
+VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
 
 }  // namespace zlv
