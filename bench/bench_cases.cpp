@@ -1,0 +1,318 @@
+// The measured cases: each conversion, a memcpy that moves the same number of bytes, and,
+// when OpenCV is present, OpenCV's nearest equivalent, all at the same thread count.
+#include "bench.h"
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+#include <zlv/zlv.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#ifdef ZLV_BENCH_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace zlvbench {
+
+Buffer::Buffer(std::size_t bytes) : size_(bytes) {
+    std::size_t rounded = (bytes + 63) / 64 * 64;
+    auto* p = static_cast<std::uint8_t*>(std::aligned_alloc(64, rounded == 0 ? 64 : rounded));
+    if (p == nullptr) {
+        std::fprintf(stderr, "zlv_bench: cannot allocate %zu bytes\n", bytes);
+        std::abort();
+    }
+    std::memset(p, 0, rounded);
+    data_.reset(p);
+}
+
+void Buffer::Free::operator()(std::uint8_t* p) const { std::free(p); }
+
+namespace {
+
+std::uint32_t NextRandom(std::uint32_t& state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+}  // namespace
+
+void FillBytes(Buffer& buffer, std::uint32_t seed) {
+    std::uint32_t state = seed | 1u;
+    for (std::size_t i = 0; i < buffer.size(); ++i) buffer.data()[i] = static_cast<std::uint8_t>(NextRandom(state) >> 24);
+}
+
+void FillWords(Buffer& buffer, std::uint32_t seed, std::uint16_t mask) {
+    std::uint32_t state = seed | 1u;
+    for (std::size_t i = 0; i + 1 < buffer.size(); i += 2) {
+        std::uint16_t w = static_cast<std::uint16_t>(NextRandom(state) >> 16) & mask;
+        std::memcpy(buffer.data() + i, &w, 2);
+    }
+}
+
+void UseThreads(int threads) {
+    omp_set_num_threads(threads);
+#ifdef ZLV_BENCH_HAVE_OPENCV
+    cv::setNumThreads(threads);
+#endif
+}
+
+namespace {
+
+struct Frame {
+    const char* label;
+    std::uint32_t width;
+    std::uint32_t height;
+};
+
+const Frame kFrames[] = {{"2448x2048", 2448, 2048}, {"640x480", 640, 480}};
+
+// A call bound to its buffers (and, for the dispatcher, its records); returns a ZlvErrorType.
+using BoundCall = std::function<ZlvErrorType()>;
+using Binder = BoundCall (*)(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t width, std::uint32_t height);
+
+enum class Source { Bytes, Words12 };
+
+#ifdef ZLV_BENCH_HAVE_OPENCV
+using PeerCall = void (*)(const cv::Mat& src, cv::Mat& dst);
+#endif
+
+struct Conversion {
+    const char* name;
+    Source source;
+    std::size_t srcBytesPerPixel;
+    std::size_t dstBytesPerPixel;
+    Binder bind;
+    // Another conversion of the same traffic whose memcpy and peer this one shares, and
+    // against whose direct call it is compared (used for the dispatcher).
+    const char* sameAs;
+    const char* peerLabel;  // nullptr: OpenCV has no close equivalent
+#ifdef ZLV_BENCH_HAVE_OPENCV
+    int srcType;
+    int dstType;
+    PeerCall peer;
+#endif
+};
+
+BoundCall BindRaw8(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t w, std::uint32_t h, std::uint32_t code) {
+    return [=] { return ZlvRaw8ImageTransform(dst, src, w, h, code, ZlvBayerPatternBggr); };
+}
+
+BoundCall BindDispatcher(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t w, std::uint32_t h) {
+    ZlvImageRecord in{};
+    ZlvImageRecord out{};
+    in.Size = sizeof(ZlvImageRecord);
+    out.Size = sizeof(ZlvImageRecord);
+    ZlvErrorType r = ZlvSetImageInfoFromPixelFormat(0x0108000Bu /* BayerBG8 */, w, h, &in);
+    if (r == ZlvErrorSuccess) r = ZlvSetImageInfoOutput(ZlvSimpleImageFormatBgr8, w, h, &out);
+    if (r != ZlvErrorSuccess) return [r] { return r; };
+    in.Data = const_cast<std::uint8_t*>(src);
+    out.Data = dst;
+    return [in, out]() mutable { return ZlvImageTransform(&in, &out, nullptr, 0); };
+}
+
+#ifdef ZLV_BENCH_HAVE_OPENCV
+#define ZLV_PEER(label, srcType, dstType, call) label, srcType, dstType, call
+#define ZLV_NO_PEER nullptr, 0, 0, nullptr
+#else
+#define ZLV_PEER(label, srcType, dstType, call) label
+#define ZLV_NO_PEER nullptr
+#endif
+
+const Conversion kConversions[] = {
+    {"Raw8ToBgr8", Source::Bytes, 1, 3,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) { return BindRaw8(d, s, w, h, OutputBgr8); },
+     nullptr,
+     ZLV_PEER("BayerBG2BGR", CV_8UC1, CV_8UC3,
+              [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BayerBG2BGR); })},
+    {"Raw8ToMono8", Source::Bytes, 1, 1,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) { return BindRaw8(d, s, w, h, OutputMono8); },
+     nullptr,
+     ZLV_PEER("BayerBG2GRAY", CV_8UC1, CV_8UC1,
+              [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BayerBG2GRAY); })},
+    {"Raw8ToYuv422", Source::Bytes, 1, 2,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) { return BindRaw8(d, s, w, h, OutputYuv422); },
+     nullptr, ZLV_NO_PEER},
+    {"Rgb8ToMono8", Source::Bytes, 3, 1,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvRGB8ImageTransform(d, s, w * h, OutputMono8); };
+     },
+     nullptr,
+     ZLV_PEER("RGB2GRAY", CV_8UC3, CV_8UC1,
+              [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_RGB2GRAY); })},
+    {"Rgb8ToBgr8", Source::Bytes, 3, 3,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvRGB8ImageTransform(d, s, w * h, OutputBgr8); };
+     },
+     nullptr,
+     ZLV_PEER("RGB2BGR", CV_8UC3, CV_8UC3,
+              [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_RGB2BGR); })},
+    {"Mono8ToBgr8", Source::Bytes, 1, 3,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvY8ImageTransform(d, s, w * h, OutputBgr8); };
+     },
+     nullptr,
+     ZLV_PEER("GRAY2BGR", CV_8UC1, CV_8UC3,
+              [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_GRAY2BGR); })},
+    {"Mono12ToMono8", Source::Words12, 2, 1,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvY12ImageTransformLE(d, s, w * h, OutputMono8); };
+     },
+     nullptr,
+     ZLV_PEER("ConvertTo16Uto8U", CV_16UC1, CV_8UC1,
+              [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_8U, 1.0 / 16.0); })},
+    {"ImageTransform_Raw8ToBgr8", Source::Bytes, 1, 3, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
+};
+
+struct Case {
+    const Conversion* conversion;
+    const Frame* frame;
+    int threads;
+};
+
+std::size_t SourceBytes(const Case& c) {
+    return std::size_t{c.frame->width} * c.frame->height * c.conversion->srcBytesPerPixel;
+}
+
+std::size_t DestinationBytes(const Case& c) {
+    return std::size_t{c.frame->width} * c.frame->height * c.conversion->dstBytesPerPixel;
+}
+
+Buffer MakeSource(const Case& c) {
+    Buffer src(SourceBytes(c));
+    if (c.conversion->source == Source::Words12)
+        FillWords(src, 0x9E3779B9u, 0x0FFF);
+    else
+        FillBytes(src, 0x9E3779B9u);
+    return src;
+}
+
+void RunConversion(benchmark::State& state, Case c) {
+    UseThreads(c.threads);
+    Buffer src = MakeSource(c);
+    Buffer dst(DestinationBytes(c));
+    BoundCall call = c.conversion->bind(dst.data(), src.data(), c.frame->width, c.frame->height);
+    // The first call checks the result and warms the thread team.
+    if (ZlvErrorType r = call(); r != ZlvErrorSuccess) {
+        std::string message = "the library returned " + std::to_string(r);
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        ZlvErrorType r = call();
+        benchmark::DoNotOptimize(r);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(SourceBytes(c) + DestinationBytes(c)));
+}
+
+// Copies half the conversion's traffic, so that bytes read + written are equal. With more
+// than one thread each thread copies one contiguous band, as a row-band conversion would.
+void RunMemcpy(benchmark::State& state, Case c) {
+    UseThreads(c.threads);
+    const std::size_t bytes = (SourceBytes(c) + DestinationBytes(c)) / 2;
+    Buffer src(bytes);
+    Buffer dst(bytes);
+    FillBytes(src, 0x85EBCA6Bu);
+    const int threads = c.threads;
+    auto copy = [&] {
+        if (threads == 1) {
+            std::memcpy(dst.data(), src.data(), bytes);
+            return;
+        }
+#pragma omp parallel num_threads(threads)
+        {
+            const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
+            const std::size_t n = static_cast<std::size_t>(omp_get_num_threads());
+            const std::size_t begin = t == 0 ? 0 : (bytes * t / n) & ~std::size_t{63};
+            const std::size_t end = t + 1 == n ? bytes : (bytes * (t + 1) / n) & ~std::size_t{63};
+            std::memcpy(dst.data() + begin, src.data() + begin, end - begin);
+        }
+    };
+    copy();
+    for (auto _ : state) {
+        copy();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(2 * bytes));
+}
+
+#ifdef ZLV_BENCH_HAVE_OPENCV
+void RunPeer(benchmark::State& state, Case c) {
+    UseThreads(c.threads);
+    Buffer src = MakeSource(c);
+    Buffer dst(DestinationBytes(c));
+    const int rows = static_cast<int>(c.frame->height);
+    const int cols = static_cast<int>(c.frame->width);
+    const cv::Mat in(rows, cols, c.conversion->srcType, src.data());
+    cv::Mat out(rows, cols, c.conversion->dstType, dst.data());
+    c.conversion->peer(in, out);
+    if (out.data != dst.data()) {
+        state.SkipWithError("OpenCV reallocated its destination");
+        return;
+    }
+    for (auto _ : state) {
+        c.conversion->peer(in, out);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(SourceBytes(c) + DestinationBytes(c)));
+}
+#endif
+
+const Conversion* FindConversion(const char* name) {
+    for (const Conversion& c : kConversions)
+        if (std::strcmp(c.name, name) == 0) return &c;
+    return nullptr;
+}
+
+std::string Suffix(const Frame& frame, const char* threads) {
+    return std::string("/") + frame.label + "/" + threads;
+}
+
+}  // namespace
+
+std::vector<Comparison> RegisterBenchmarks(int allThreads) {
+    std::vector<Comparison> table;
+    for (const Frame& frame : kFrames) {
+        for (int threads : {allThreads, 1}) {
+            const char* label = threads == 1 ? "one" : "all";
+            for (const Conversion& conversion : kConversions) {
+                const Case c{&conversion, &frame, threads};
+                const Conversion* shared = conversion.sameAs ? FindConversion(conversion.sameAs) : &conversion;
+                Comparison row;
+                row.conversion = conversion.name;
+                row.frame = frame.label;
+                row.threads = label;
+                row.name = conversion.name + Suffix(frame, label);
+                row.memcpyName = std::string("Memcpy/") + shared->name + Suffix(frame, label);
+                if (shared->peerLabel) {
+                    row.peerLabel = shared->peerLabel;
+#ifdef ZLV_BENCH_HAVE_OPENCV
+                    row.peerName = std::string("OpenCV_") + shared->peerLabel + Suffix(frame, label);
+#endif
+                }
+                if (conversion.sameAs) row.directName = shared->name + Suffix(frame, label);
+
+                benchmark::RegisterBenchmark(row.name.c_str(), RunConversion, c)->UseRealTime();
+                if (shared == &conversion) {
+                    benchmark::RegisterBenchmark(row.memcpyName.c_str(), RunMemcpy, c)->UseRealTime();
+#ifdef ZLV_BENCH_HAVE_OPENCV
+                    if (conversion.peer)
+                        benchmark::RegisterBenchmark(row.peerName.c_str(), RunPeer, c)->UseRealTime();
+#endif
+                }
+                table.push_back(row);
+            }
+        }
+    }
+    return table;
+}
+
+}  // namespace zlvbench
