@@ -30,10 +30,11 @@ constexpr uint32_t OwnCode(const ColorLayout& layout)
 
 // The vector span that converts `Source` to `Writer`'s output, where there is one.
 template <const ColorLayout& Source, class Writer>
-VectorSpan VectorFor()
+VectorSpan VectorFor(bool inPlace)
 {
-    if constexpr (Source.bytes == 3 && Writer::kFormat.channels == 1) return Luma3Span(Source.r, Writer::kFormat.luma == Luma::Bt709);
-    if constexpr (Source.bytes == 3 && Writer::kBytes == 3) return SwapRedBlue3Span();  // the other order
+    if constexpr (Source.bytes == 3 && Writer::kFormat.channels == 1)
+        return Luma3Span(Source.r, Writer::kFormat.luma == Luma::Bt709);
+    if constexpr (Source.bytes == 3 && Writer::kBytes == 3) return SwapRedBlue3Span(inPlace);  // the other order
     return nullptr;
 }
 
@@ -57,7 +58,7 @@ int32_t TransformColor8(void* destination, const void* source, uint32_t count, u
             } else {
                 Writer::Store(out, r, g, b);
             }
-        }, VectorFor<Source, Writer>());
+        }, VectorFor<Source, Writer>(destination == source));
     });
     return ZlvErrorSuccess;
 }

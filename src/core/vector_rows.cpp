@@ -97,31 +97,82 @@ ZLV_SSSE3 size_t SwapRedBlue3Ssse3(uint8_t* out, const uint8_t* in, size_t count
     return i;
 }
 
-ZLV_AVX2 inline __m256i WeightedSum16(__m256i r, __m256i g, __m256i b, __m256i wr, __m256i wg, __m256i wb,
-                                       __m256i round)
+// Luma of 32 pixels from their red, green and blue bytes. Red and blue are weighed together by one
+// multiply-add of byte pairs (at most 27030, no saturation); green's product and the rounding term
+// are added in 16 unsigned bits, where every sum fits (at most 65408).
+template <bool Bt709>
+ZLV_AVX2 inline __m256i Luma32(__m256i r, __m256i g, __m256i b)
 {
-    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, wr), _mm256_mullo_epi16(g, wg)),
-                                         _mm256_add_epi16(_mm256_mullo_epi16(b, wb), round));
-    return _mm256_srli_epi16(sum, 8);
+    const __m256i redBlue = _mm256_set1_epi16(Bt709 ? (18 << 8 | 54) : (29 << 8 | 77));
+    const __m256i green = _mm256_set1_epi16(Bt709 ? 184 : 150);
+    const __m256i round = _mm256_set1_epi16(Bt709 ? 128 : 0);
+    const __m256i zero = _mm256_setzero_si256();
+    auto half = [&](__m256i rb, __m256i g16) ZLV_AVX2 {
+        const __m256i sum = _mm256_add_epi16(_mm256_maddubs_epi16(rb, redBlue), _mm256_mullo_epi16(g16, green));
+        return _mm256_srli_epi16(_mm256_add_epi16(sum, round), 8);
+    };
+    const __m256i lo = half(_mm256_unpacklo_epi8(r, b), _mm256_unpacklo_epi8(g, zero));
+    const __m256i hi = half(_mm256_unpackhi_epi8(r, b), _mm256_unpackhi_epi8(g, zero));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// Output byte p of a red/blue exchange takes input byte p + 2, p or p - 2 as p mod 3 is 0, 1 or 2. A
+// 32-byte block whose first byte has phase f picks its bytes from three shifted loads by these masks.
+struct PhaseMasks {
+    ShuffleMask fromNext, fromHere, fromPrevious;
+};
+
+constexpr PhaseMasks MakePhaseMasks(int phase)
+{
+    PhaseMasks m{};
+    for (int j = 0; j < 32; ++j) {
+        const int r = (phase + j) % 3;
+        m.fromNext.bytes[j] = static_cast<int8_t>(r == 0 ? -1 : 0);
+        m.fromHere.bytes[j] = static_cast<int8_t>(r == 1 ? -1 : 0);
+        m.fromPrevious.bytes[j] = static_cast<int8_t>(r == 2 ? -1 : 0);
+    }
+    return m;
+}
+
+// Blocks of 96 bytes start at a pixel, so their three 32-byte parts have phases 0, 2 and 1.
+constexpr PhaseMasks kSwapPhases[3] = {MakePhaseMasks(0), MakePhaseMasks(2), MakePhaseMasks(1)};
+
+// Reads two bytes on either side of each block, so it keeps two bytes inside the span at both ends
+// and leaves the first pixel and the tail to the plain rule. Not for in-place use.
+ZLV_AVX2 size_t SwapRedBlue3Avx2(uint8_t* out, const uint8_t* in, size_t count)
+{
+    const size_t bytes = 3 * count;
+    size_t p = 3;
+    for (; p + 96 + 2 <= bytes; p += 96) {
+        for (int part = 0; part < 3; ++part) {
+            const size_t q = p + 32 * part;
+            const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + q));
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + q + 2));
+            const __m256i previous = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + q - 2));
+            const PhaseMasks& m = kSwapPhases[part];
+            const __m256i v = _mm256_or_si256(_mm256_and_si256(here, Mask(m.fromHere)),
+                                              _mm256_or_si256(_mm256_and_si256(next, Mask(m.fromNext)),
+                                                              _mm256_and_si256(previous, Mask(m.fromPrevious))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + q), v);
+        }
+    }
+    if (p == 3) return 0;
+    out[0] = in[2];
+    out[1] = in[1];
+    out[2] = in[0];
+    return p / 3;
 }
 
 // (77 R + 150 G + 29 B) >> 8, or (54 R + 184 G + 18 B + 128) >> 8: every sum fits 16 unsigned bits.
 template <unsigned Red, bool Bt709>
 ZLV_AVX2 size_t Luma3Avx2(uint8_t* out, const uint8_t* in, size_t count)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i wr = _mm256_set1_epi16(Bt709 ? 54 : 77), wg = _mm256_set1_epi16(Bt709 ? 184 : 150),
-                  wb = _mm256_set1_epi16(Bt709 ? 18 : 29), round = _mm256_set1_epi16(Bt709 ? 128 : 0);
     size_t i = 0;
     for (; i + 32 <= count; i += 32) {
         const uint8_t* p = in + 3 * i;
         const __m256i c0 = LoadLanes(p, p + 48), c1 = LoadLanes(p + 16, p + 64), c2 = LoadLanes(p + 32, p + 80);
         const __m256i r = Gather(Red, c0, c1, c2), g = Gather(1, c0, c1, c2), b = Gather(2 - Red, c0, c1, c2);
-        const __m256i lo = WeightedSum16(_mm256_unpacklo_epi8(r, zero), _mm256_unpacklo_epi8(g, zero),
-                                         _mm256_unpacklo_epi8(b, zero), wr, wg, wb, round);
-        const __m256i hi = WeightedSum16(_mm256_unpackhi_epi8(r, zero), _mm256_unpackhi_epi8(g, zero),
-                                         _mm256_unpackhi_epi8(b, zero), wr, wg, wb, round);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Luma32<Bt709>(r, g, b));
     }
     return i;
 }
@@ -157,23 +208,34 @@ ZLV_AVX2 inline Window32 LoadWindow32(const uint8_t* a, const uint8_t* b, size_t
     const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x + 1));
     const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x + 1));
-    return {_mm256_blendv_epi8(a0, a1, odd), _mm256_blendv_epi8(FloorAverage(a1, b0), FloorAverage(a0, b1), odd),
-            _mm256_blendv_epi8(b1, b0, odd)};
+    // The greens: A[x+k+1] and B[x+k] for even k, A[x+k] and B[x+k+1] for odd k.
+    const __m256i greenA = _mm256_blendv_epi8(a1, a0, odd), greenB = _mm256_blendv_epi8(b0, b1, odd);
+    return {_mm256_blendv_epi8(a0, a1, odd), FloorAverage(greenA, greenB), _mm256_blendv_epi8(b1, b0, odd)};
 }
 
-// Steps of 32 pixels while the window stays left of column width-1 and clear of the last pixel.
+// The vector steps of a row: 32 pixels from x = 0 while the window stays left of the last column, then
+// one step that ends at pixel width-3 (overlapping pixels already done, with the same values), so that
+// only the last window is left to the plain rule. Returns the pixels done.
+template <class Step>
+ZLV_AVX2 inline size_t ForEachWindow32(size_t width, const Step& step)
+{
+    if (width < 34) return 0;
+    size_t x = 0;
+    for (; x + 34 <= width; x += 32) step(x);
+    if (x < width - 2) step(width - 34);
+    return width - 2;
+}
+
 ZLV_AVX2 size_t DemosaicRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                            bool firstLeads)
 {
-    size_t x = 0;
-    for (; x + 34 <= width; x += 32) {
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
         const Window32 w = LoadWindow32(a, b, x);
         if (firstLeads)
             StoreInterleaved3(out + 3 * x, w.first, w.green, w.second);
         else
             StoreInterleaved3(out + 3 * x, w.second, w.green, w.first);
-    }
-    return x;
+    });
 }
 
 // Luma bytes; `firstLeads` means the window's first colour is blue.
@@ -181,26 +243,21 @@ template <bool Bt709>
 ZLV_AVX2 size_t DemosaicRow2x2ToLumaAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                          bool firstLeads)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i wr = _mm256_set1_epi16(Bt709 ? 54 : 77), wg = _mm256_set1_epi16(Bt709 ? 184 : 150),
-                  wb = _mm256_set1_epi16(Bt709 ? 18 : 29), round = _mm256_set1_epi16(Bt709 ? 128 : 0);
-    size_t x = 0;
-    for (; x + 34 <= width; x += 32) {
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
         const Window32 w = LoadWindow32(a, b, x);
-        const __m256i r = firstLeads ? w.second : w.first;
-        const __m256i blue = firstLeads ? w.first : w.second;
-        const __m256i lo = WeightedSum16(_mm256_unpacklo_epi8(r, zero), _mm256_unpacklo_epi8(w.green, zero),
-                                         _mm256_unpacklo_epi8(blue, zero), wr, wg, wb, round);
-        const __m256i hi = WeightedSum16(_mm256_unpackhi_epi8(r, zero), _mm256_unpackhi_epi8(w.green, zero),
-                                         _mm256_unpackhi_epi8(blue, zero), wr, wg, wb, round);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
-    }
-    return x;
+        const __m256i luma = firstLeads ? Luma32<Bt709>(w.second, w.green, w.first)
+                                        : Luma32<Bt709>(w.first, w.green, w.second);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
+    });
 }
 
 }  // namespace
 
-VectorSpan SwapRedBlue3Span() { return CpuHasSsse3() ? SwapRedBlue3Ssse3 : nullptr; }
+VectorSpan SwapRedBlue3Span(bool inPlace)
+{
+    if (!inPlace && CpuHasAvx2()) return SwapRedBlue3Avx2;
+    return CpuHasSsse3() ? SwapRedBlue3Ssse3 : nullptr;
+}
 
 VectorSpan Luma3Span(unsigned red, bool bt709)
 {

@@ -17,8 +17,8 @@ using VectorSpan = size_t (*)(uint8_t* out, const uint8_t* in, size_t count);
 using VectorDemosaicRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                      bool firstLeads);
 
-// BGR8 <-> RGB8 (the same shuffle either way).
-VectorSpan SwapRedBlue3Span();
+// BGR8 <-> RGB8 (the same exchange either way); `inPlace` when the output is the input.
+VectorSpan SwapRedBlue3Span(bool inPlace);
 // Luma of 3-byte pixels with red at byte `red` (0 or 2): BT.601 or BT.709.
 VectorSpan Luma3Span(unsigned red, bool bt709);
 // Grey bytes to three equal bytes.
