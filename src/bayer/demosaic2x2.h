@@ -25,6 +25,10 @@ enum class LastColumn {
     CopyPixel,  // pixel width-1 is a copy of pixel width-2, fourth channel included
 };
 
+struct Rgb {
+    uint32_t r, g, b;
+};
+
 // Writes pixels of one output code into one destination row; `vector`, where the caller has one for
 // this output, converts a leading run of the row.
 template <class Writer>
@@ -32,12 +36,17 @@ struct PixelRowSink {
     uint8_t* row;
     VectorDemosaicRow vector = nullptr;
 
+    void PutPair(size_t x, Rgb p0, Rgb p1)
+    {
+        Writer::Store(row + x * Writer::kBytes, p0.r, p0.g, p0.b);
+        Writer::Store(row + (x + 1) * Writer::kBytes, p1.r, p1.g, p1.b);
+    }
+
     template <bool FirstIsRed>
     size_t VectorPixels(const uint8_t* a, const uint8_t* b, size_t width)
     {
         return vector ? vector(row, a, b, width, FirstIsRed == Writer::kFormat.rgbOrder) : 0;
     }
-    void Put(size_t x, uint32_t r, uint32_t g, uint32_t b) { Writer::Store(row + x * Writer::kBytes, r, g, b); }
     void RepeatPrevious(size_t x)
     {
         std::memcpy(row + x * Writer::kBytes, row + (x - 1) * Writer::kBytes, Writer::kBytes);
@@ -47,26 +56,20 @@ struct PixelRowSink {
 template <class Samples, bool FirstIsRed, LastColumn Tail, class Sink>
 void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b, size_t width)
 {
-    auto put = [&sink](size_t x, uint32_t first, uint32_t green, uint32_t second) {
-        if constexpr (FirstIsRed)
-            sink.Put(x, first, green, second);
-        else
-            sink.Put(x, second, green, first);
+    auto rgb = [](uint32_t first, uint32_t green, uint32_t second) {
+        return FirstIsRed ? Rgb{first, green, second} : Rgb{second, green, first};
     };
     size_t x = sink.template VectorPixels<FirstIsRed>(a, b, width);
     for (; x + 2 < width; x += 2) {
         const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1), a2 = Samples::At(a, x + 2);
         const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);
-        put(x, a0, (a1 + b0) >> 1, b1);
-        put(x + 1, a2, (a1 + b2) >> 1, b1);
+        sink.PutPair(x, rgb(a0, (a1 + b0) >> 1, b1), rgb(a2, (a1 + b2) >> 1, b1));
     }
     const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1);
     const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1);
-    put(x, a0, (a1 + b0) >> 1, b1);
-    if constexpr (Tail == LastColumn::Recompute)
-        put(x + 1, a0, (a1 + b0) >> 1, b1);
-    else
-        sink.RepeatPrevious(x + 1);
+    const Rgb last = rgb(a0, (a1 + b0) >> 1, b1);
+    sink.PutPair(x, last, last);
+    if constexpr (Tail == LastColumn::CopyPixel) sink.RepeatPrevious(x + 1);
 }
 
 // Demosaics output rows 0 to height-2 (even width and height of at least 2) in one parallel region;

@@ -9,16 +9,27 @@
 namespace zlv {
 namespace {
 
-// BT.601 studio-range YCbCr of one pixel, stored through the group cursor.
+// BT.601 studio-range YCbCr of a pixel pair, stored through the group cursor of the row.
 struct Yuv422RowSink {
-    Yuv422Cursor cursor;
-    void Put(size_t, uint32_t r, uint32_t g, uint32_t b)
+    Yuv422Cursor row;  // at the row's first pixel, whose index is even
+
+    struct YCbCr {
+        uint32_t y;
+        int32_t cb, cr;
+    };
+    static YCbCr Convert(Rgb p)
     {
-        const int32_t R = static_cast<int32_t>(r), G = static_cast<int32_t>(g), B = static_cast<int32_t>(b);
-        const uint32_t y = static_cast<uint32_t>(((66 * R + 129 * G + 25 * B + 128) >> 8) + 16);
-        const int32_t cb = (112 * B - 38 * R - 74 * G + 128) >> 8;
-        const int32_t cr = (112 * R - 94 * G - 18 * B + 128) >> 8;
-        cursor.Store(y, cb, cr);
+        const int32_t r = static_cast<int32_t>(p.r), g = static_cast<int32_t>(p.g), b = static_cast<int32_t>(p.b);
+        return {static_cast<uint32_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16),
+                (112 * b - 38 * r - 74 * g + 128) >> 8, (112 * r - 94 * g - 18 * b + 128) >> 8};
+    }
+    void PutPair(size_t x, Rgb p0, Rgb p1)
+    {
+        const YCbCr first = Convert(p0), second = Convert(p1);
+        Yuv422Cursor at = row;
+        at.current += 2 * x;
+        at.pixelIndex += x;
+        at.StorePair(first.y, first.cb, first.cr, second.y, second.cb, second.cr);
     }
     template <bool>
     size_t VectorPixels(const uint8_t*, const uint8_t*, size_t)

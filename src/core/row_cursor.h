@@ -53,21 +53,17 @@ struct Yuv422Cursor {
     uint8_t* end;         // begin + 4 * (width * height / 2)
     uint64_t pixelIndex;  // even: the group's first pixel, odd: its second
 
-    // y already carries its offset of 16; cb and cr come without their offset of 128. The second pixel
-    // of a group stores the floor of the mean of the two pixels' offset chroma.
-    void Store(uint32_t y, int32_t cb, int32_t cr)
+    // Stores the two pixels of a group (pixelIndex even). Luma already carries its offset of 16, chroma
+    // comes without its offset of 128. The first pixel would store its offset chroma, the second
+    // replaces each by the floor of the mean of the two, so the group holds that mean.
+    void StorePair(uint32_t y0, int32_t cb0, int32_t cr0, uint32_t y1, int32_t cb1, int32_t cr1)
     {
-        if ((pixelIndex & 1) == 0) {
-            current[0] = static_cast<uint8_t>(cb + 128);
-            current[1] = static_cast<uint8_t>(y);
-            current[2] = static_cast<uint8_t>(cr + 128);
-        } else {
-            current[3] = static_cast<uint8_t>(y);
-            current[0] = static_cast<uint8_t>((current[0] + cb + 128) >> 1);
-            current[2] = static_cast<uint8_t>((current[2] + cr + 128) >> 1);
-            current += 4;
-        }
-        ++pixelIndex;
+        current[0] = static_cast<uint8_t>((static_cast<uint8_t>(cb0 + 128) + cb1 + 128) >> 1);
+        current[1] = static_cast<uint8_t>(y0);
+        current[2] = static_cast<uint8_t>((static_cast<uint8_t>(cr0 + 128) + cr1 + 128) >> 1);
+        current[3] = static_cast<uint8_t>(y1);
+        current += 4;
+        pixelIndex += 2;
     }
 };
 
