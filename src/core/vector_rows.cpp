@@ -194,23 +194,33 @@ ZLV_AVX2 inline __m256i FloorAverage(__m256i x, __m256i y)
     return _mm256_sub_epi8(_mm256_avg_epu8(x, y), _mm256_and_si256(_mm256_xor_si256(x, y), one));
 }
 
-// The window's first colour, green and second colour of 32 pixels from x (x even): even k takes
-// first A[x+k], green (A[x+k+1] + B[x+k]) / 2, second B[x+k+1]; odd k takes first A[x+k+1], green
-// (A[x+k] + B[x+k+1]) / 2, second B[x+k].
+// The window's first colour, green and second colour of 32 pixels from x (x even). Pixels 2j and 2j+1
+// of a step share a 16-bit unit of each row: both take second B[2j+1], and both greens take A[2j+1],
+// with B[2j] and with B[2j+2]; first is A[2j] and A[2j+2]. Bytes 2j+2 come from the rows read one byte
+// further on.
 struct Window32 {
     __m256i first, green, second;
 };
 
+constexpr ShuffleMask OddTwiceMask()
+{
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) m.bytes[j] = m.bytes[j + 16] = static_cast<int8_t>(j | 1);
+    return m;
+}
+constexpr ShuffleMask kOddTwice = OddTwiceMask();
+
 ZLV_AVX2 inline Window32 LoadWindow32(const uint8_t* a, const uint8_t* b, size_t x)
 {
     const __m256i odd = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i oddTwice = Mask(kOddTwice);
     const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
     const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x + 1));
     const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x + 1));
-    // The greens: A[x+k+1] and B[x+k] for even k, A[x+k] and B[x+k+1] for odd k.
-    const __m256i greenA = _mm256_blendv_epi8(a1, a0, odd), greenB = _mm256_blendv_epi8(b0, b1, odd);
-    return {_mm256_blendv_epi8(a0, a1, odd), FloorAverage(greenA, greenB), _mm256_blendv_epi8(b1, b0, odd)};
+    return {_mm256_blendv_epi8(a0, a1, odd),
+            FloorAverage(_mm256_shuffle_epi8(a0, oddTwice), _mm256_blendv_epi8(b0, b1, odd)),
+            _mm256_shuffle_epi8(b0, oddTwice)};
 }
 
 // The vector steps of a row: 32 pixels from x = 0 while the window stays left of the last column, then
