@@ -13,15 +13,21 @@
 #define ZLV_API
 #endif
 
-/* A few functions carry C++ symbol names; C callers reach them through an assembler label. */
+/* A few functions carry C++ symbol names; C callers reach them through an assembler label, and C++
+   callers keep C++ linkage for them even when they include this header inside extern "C". */
 #ifdef __cplusplus
 #define ZLV_CXX_SYMBOL(symbol)
+extern "C++" {
 #else
 #define ZLV_CXX_SYMBOL(symbol) __asm__(symbol)
 #endif
 
 ZLV_API ZlvErrorType ZlvGetColorSpace(unsigned int* colorSpace, unsigned int format)
     ZLV_CXX_SYMBOL("_Z16ZlvGetColorSpacePjj");
+
+#ifdef __cplusplus
+}
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "core/output_format.h"
 #include "core/row_driver.h"
@@ -42,10 +43,12 @@ struct PixelRowSink {
         Writer::Store(row + (x + 1) * Writer::kBytes, p1.r, p1.g, p1.b);
     }
 
-    template <bool FirstIsRed>
-    size_t VectorPixels(const uint8_t* a, const uint8_t* b, size_t width)
+    template <class Samples, bool FirstIsRed>
+    size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
     {
-        return vector ? vector(row, a, b, width, FirstIsRed == Writer::kFormat.rgbOrder) : 0;
+        if constexpr (std::is_same_v<Samples, ByteSamples>)
+            if (vector) return vector(row, a, b, width, FirstIsRed == Writer::kFormat.rgbOrder);
+        return 0;  // the vector rows read bytes
     }
     void RepeatPrevious(size_t x)
     {
@@ -59,7 +62,7 @@ void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
     auto rgb = [](uint32_t first, uint32_t green, uint32_t second) {
         return FirstIsRed ? Rgb{first, green, second} : Rgb{second, green, first};
     };
-    size_t x = sink.template VectorPixels<FirstIsRed>(a, b, width);
+    size_t x = sink.template VectorPixels<Samples, FirstIsRed>(a, b, width);
     for (; x + 2 < width; x += 2) {
         const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1), a2 = Samples::At(a, x + 2);
         const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);

@@ -31,8 +31,8 @@ struct Yuv422RowSink {
         at.pixelIndex += x;
         at.StorePair(first.y, first.cb, first.cr, second.y, second.cb, second.cr);
     }
-    template <bool>
-    size_t VectorPixels(const uint8_t*, const uint8_t*, size_t)
+    template <class Samples, bool>
+    size_t VectorPixels(typename Samples::Row, typename Samples::Row, size_t)
     {
         return 0;
     }

@@ -63,6 +63,20 @@ int32_t TransformColor8(void* destination, const void* source, uint32_t count, u
     return ZlvErrorSuccess;
 }
 
+// Neutral chroma, one group per pixel pair; an odd count leaves the last group's Y1 alone.
+void GreyToYuv422(uint8_t* destination, const uint8_t* source, size_t count)
+{
+    RunInBands((count + 1) / 2, [&](size_t begin, size_t end) {
+        for (size_t g = begin; g < end; ++g) {
+            uint8_t* group = destination + 4 * g;
+            group[0] = 128;
+            group[1] = source[2 * g];
+            group[2] = 128;
+            if (2 * g + 1 < count) group[3] = source[2 * g + 1];
+        }
+    });
+}
+
 }  // namespace
 }  // namespace zlv
 
@@ -74,19 +88,7 @@ ZlvErrorType ZlvY8ImageTransform(void* destination, const void* source, uint32_t
         if (!destination || !source || count == 0) return ZlvErrorBadParameter;
         if (code > OutputYuv422) return ZlvErrorNotImplemented;
         if (code == OutputYuv422) {
-            // Neutral chroma, one group per pixel pair; an odd count leaves the last Y1 alone.
-            auto* dst = static_cast<uint8_t*>(destination);
-            const auto* src = static_cast<const uint8_t*>(source);
-            const size_t pixels = count;
-            RunInBands((pixels + 1) / 2, [&](size_t begin, size_t end) {
-                for (size_t g = begin; g < end; ++g) {
-                    uint8_t* group = dst + 4 * g;
-                    group[0] = 128;
-                    group[1] = src[2 * g];
-                    group[2] = 128;
-                    if (2 * g + 1 < pixels) group[3] = src[2 * g + 1];
-                }
-            });
+            GreyToYuv422(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), count);
             return ZlvErrorSuccess;
         }
         WithOutputCode<0, 1, 2, 3, 4, 5>(code, [&](auto outputCode) {

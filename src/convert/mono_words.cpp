@@ -12,14 +12,17 @@
 namespace zlv {
 namespace {
 
-// The word codes that carry a sample of `Bits` bits: mono (both lumas, a plain copy), three channels
-// and three of four channels.
+// The word codes that carry a sample of `Bits` bits: mono (both lumas, a plain copy), and the colour
+// codes of three and of three of four channels.
 template <unsigned Bits>
-struct WordCodes;
-template <> struct WordCodes<10> { static constexpr uint32_t kMono[2] = {11, 12}, kColor[4] = {17, 24, 20, 27}; };
-template <> struct WordCodes<12> { static constexpr uint32_t kMono[2] = {13, 14}, kColor[4] = {18, 25, 21, 28}; };
-template <> struct WordCodes<14> { static constexpr uint32_t kMono[2] = {15, 16}, kColor[4] = {19, 26, 22, 29}; };
-template <> struct WordCodes<16> { static constexpr uint32_t kMono[2] = {7, 8}, kColor[4] = {9, 10, 23, 30}; };
+struct WordCodes {
+    static constexpr uint32_t kMono601 = FindOutputCode(1, Bits, false, Luma::Bt601);
+    static constexpr uint32_t kMono709 = FindOutputCode(1, Bits, false, Luma::Bt709);
+    static constexpr uint32_t kBgr = FindOutputCode(3, Bits, false, Luma::None);
+    static constexpr uint32_t kRgb = FindOutputCode(3, Bits, true, Luma::None);
+    static constexpr uint32_t kBgra = FindOutputCode(4, Bits, false, Luma::None);
+    static constexpr uint32_t kRgba = FindOutputCode(4, Bits, true, Luma::None);
+};
 
 template <class Writer, class Samples>
 void WordsToPixels(void* destination, const void* source, uint32_t count)
@@ -36,15 +39,14 @@ int32_t TransformWordsLE(void* destination, const void* source, uint32_t count, 
     using Codes = WordCodes<Bits>;
     using Samples = WordSamples<Bits>;
     if (!destination || !source || count == 0) return ZlvErrorBadParameter;
-    if (code == Codes::kMono[0] || code == Codes::kMono[1]) {
+    if (code == Codes::kMono601 || code == Codes::kMono709) {
         std::memmove(destination, source, 2 * size_t{count});
         return ZlvErrorSuccess;
     }
-    const bool served = WithOutputCode<0, 1, 2, 3, 4, 5>(code, [&](auto c) {
-        WordsToPixels<PixelWriter<decltype(c)::value, Bits>, Samples>(destination, source, count);
-    }) || WithOutputCode<Codes::kColor[0], Codes::kColor[1], Codes::kColor[2], Codes::kColor[3]>(code, [&](auto c) {
-        WordsToPixels<PixelWriter<decltype(c)::value, Bits>, Samples>(destination, source, count);
-    });
+    const bool served =
+        WithOutputCode<0, 1, 2, 3, 4, 5, Codes::kBgr, Codes::kRgb, Codes::kBgra, Codes::kRgba>(code, [&](auto c) {
+            WordsToPixels<PixelWriter<decltype(c)::value, Bits>, Samples>(destination, source, count);
+        });
     return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }
 

@@ -42,6 +42,18 @@ constexpr size_t BytesPerOutputPixel(uint32_t code)
     return size_t{f.channels} * (f.bits == 8 ? 1 : 2);
 }
 
+// The code of the output with these channels, bits per channel, order and luma, or -1.
+constexpr int32_t FindOutputCode(unsigned channels, unsigned bits, bool rgbOrder, Luma luma)
+{
+    for (uint32_t code = 0; code < kOutputFormatCount; ++code) {
+        const OutputFormat& f = kOutputFormats[code];
+        if (code != OutputYuv422 && f.channels == channels && f.bits == bits && f.rgbOrder == rgbOrder &&
+            f.luma == luma)
+            return static_cast<int32_t>(code);
+    }
+    return -1;
+}
+
 // BT.601 luma has no rounding term, BT.709 adds 128; samples wider than the output shift further.
 template <Luma L, unsigned Shift>
 constexpr uint32_t LumaOf(uint32_t r, uint32_t g, uint32_t b)

@@ -1,7 +1,6 @@
 // Format-name parsing: simple output-format names and GenICam pixel-format names.
 #include <zlv/zlv.h>
 
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <string>
@@ -14,7 +13,8 @@ namespace zlv {
 namespace {
 
 struct case_insensitive_char_traits : std::char_traits<char> {
-    static char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+    // ASCII only, whatever the caller's locale: the names are ASCII.
+    static char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
     static bool eq(char a, char b) { return Upper(a) == Upper(b); }
     static bool lt(char a, char b)
     {

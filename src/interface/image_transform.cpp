@@ -8,6 +8,7 @@
 #include "bayer/raw8.h"
 #include "convert/mono_words.h"
 #include "core/export_guard.h"
+#include "core/output_format.h"
 #include "interface/records.h"
 
 namespace zlv {
@@ -23,56 +24,50 @@ const ZlvTransformOption* FindTransformOption(const ZlvTransformOption* options,
 int32_t SelectOutputFormatCode(uint32_t* code, const ZlvImageRecord& destination)
 {
     const ZlvPixelInfo& info = destination.ImageInfo.PixelInfo;
-    const bool foreignWords = info.Endianness == 1 || info.Alignment == 0;
-    // Codes of the word outputs for BitsUsed = table[i].bits, by layout.
-    struct WordCode {
-        uint32_t bitsUsed, code;
-    };
-    auto pick = [&](const WordCode* table, int32_t unknownBits) -> int32_t {
-        if (foreignWords) return ZlvErrorNotImplemented;
-        for (int i = 0; i < 4; ++i)
-            if (table[i].bitsUsed == info.BitsUsed) {
-                *code = table[i].code;
-                return ZlvErrorSuccess;
-            }
-        return unknownBits;
-    };
-    auto pickByDepth = [&](uint32_t narrowBits, uint32_t narrowCode, uint32_t wideBits, const WordCode* wide,
-                           int32_t unknownBits) -> int32_t {
-        if (info.BitsPerPixel == narrowBits) {
-            *code = narrowCode;
-            return ZlvErrorSuccess;
-        }
-        if (info.BitsPerPixel == wideBits) return pick(wide, unknownBits);
-        return ZlvErrorBadParameter;
-    };
-    static constexpr WordCode kMono601[4] = {{10, 11}, {12, 13}, {14, 15}, {16, 7}};
-    static constexpr WordCode kMono709[4] = {{10, 12}, {12, 14}, {14, 16}, {16, 8}};
-    static constexpr WordCode kRgb[4] = {{30, 24}, {36, 25}, {42, 26}, {48, 10}};
-    static constexpr WordCode kBgr[4] = {{30, 17}, {36, 18}, {42, 19}, {48, 9}};
-    static constexpr WordCode kRgba[4] = {{40, 27}, {48, 28}, {56, 29}, {64, 30}};
-    static constexpr WordCode kBgra[4] = {{40, 20}, {48, 21}, {56, 22}, {64, 23}};
+    unsigned channels = 0;
+    bool rgbOrder = false;
+    Luma luma = Luma::None;
     switch (info.PixelLayout) {
-    case ZlvPixelLayoutMono: {
-        const uint32_t space = destination.ImageInfo.ColorSpace;
-        if (space > ZlvColorSpaceBt601) return ZlvErrorBadParameter;
-        const bool bt709 = space == ZlvColorSpaceBt709;
-        return pickByDepth(8, bt709 ? OutputMono8Bt709 : OutputMono8, 16, bt709 ? kMono709 : kMono601,
-                           ZlvErrorNotImplemented);
-    }
-    case ZlvPixelLayoutRgb: return pickByDepth(24, OutputRgb8, 48, kRgb, ZlvErrorBadParameter);
-    case ZlvPixelLayoutBgr: return pickByDepth(24, OutputBgr8, 48, kBgr, ZlvErrorBadParameter);
-    case ZlvPixelLayoutRgba: return pickByDepth(32, OutputRgba8, 64, kRgba, ZlvErrorBadParameter);
-    case ZlvPixelLayoutBgra: return pickByDepth(32, OutputBgra8, 64, kBgra, ZlvErrorBadParameter);
+    case ZlvPixelLayoutMono:
+        if (destination.ImageInfo.ColorSpace > ZlvColorSpaceBt601) return ZlvErrorBadParameter;
+        channels = 1;
+        luma = destination.ImageInfo.ColorSpace == ZlvColorSpaceBt709 ? Luma::Bt709 : Luma::Bt601;
+        break;
+    case ZlvPixelLayoutRgb: channels = 3, rgbOrder = true; break;
+    case ZlvPixelLayoutBgr: channels = 3; break;
+    case ZlvPixelLayoutRgba: channels = 4, rgbOrder = true; break;
+    case ZlvPixelLayoutBgra: channels = 4; break;
     case ZlvPixelLayoutYuv422: *code = OutputYuv422; return ZlvErrorSuccess;
     default: return ZlvErrorBadParameter;
     }
+    unsigned bits = 0;
+    if (info.BitsPerPixel == 8 * channels) {
+        bits = 8;
+    } else if (info.BitsPerPixel == 16 * channels) {
+        // Words: only little-endian, low-aligned ones, with 10, 12, 14 or 16 bits per channel.
+        if (info.Endianness == 1 || info.Alignment == 0) return ZlvErrorNotImplemented;
+        const uint32_t perChannel = info.BitsUsed / channels;
+        const bool wordDepth = info.BitsUsed % channels == 0 && perChannel >= 10 && perChannel <= 16 && perChannel % 2 == 0;
+        if (!wordDepth) return channels == 1 ? ZlvErrorNotImplemented : ZlvErrorBadParameter;
+        bits = perChannel;
+    } else {
+        return ZlvErrorBadParameter;
+    }
+    *code = static_cast<uint32_t>(FindOutputCode(channels, bits, rgbOrder, luma));
+    return ZlvErrorSuccess;
 }
 
 namespace {
 
 // This build has no transform for the route yet.
 constexpr int32_t kRouteNotBuilt = ZlvErrorNotImplemented;
+
+// The mode of the first debayer option; 2x2 without one.
+uint32_t DebayerModeOf(const ZlvTransformOption* options, uint32_t count)
+{
+    const ZlvTransformOption* debayer = FindTransformOption(options, count, ZlvTransformOptionDebayer);
+    return debayer ? debayer->Payload.DebayerMode : uint32_t{ZlvDebayerMode2x2};
+}
 
 int32_t RouteMono(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t n, uint32_t code)
 {
@@ -101,8 +96,7 @@ int32_t RouteRaw(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t 
 {
     const ZlvImageInfo& in = src.ImageInfo;
     if (in.PixelInfo.BitsPerPixel == 8) {
-        const ZlvTransformOption* debayer = FindTransformOption(options, count, ZlvTransformOptionDebayer);
-        const uint32_t mode = debayer ? debayer->Payload.DebayerMode : uint32_t{ZlvDebayerMode2x2};
+        const uint32_t mode = DebayerModeOf(options, count);
         if (mode == ZlvDebayerMode2x2)
             return ZlvRaw8ImageTransform(dst.Data, src.Data, in.Width, in.Height, code, in.PixelInfo.BayerPattern);
         if (mode > ZlvDebayerModeYuv422) return ZlvErrorBadParameter;
@@ -144,8 +138,7 @@ int32_t Route(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t n, 
         return kRouteNotBuilt;
     case ZlvPixelLayoutRawP: {
         if (in.BitsPerPixel != 10 && in.BitsPerPixel != 12) return ZlvErrorBadParameter;
-        const ZlvTransformOption* debayer = FindTransformOption(options, count, ZlvTransformOptionDebayer);
-        const uint32_t mode = debayer ? debayer->Payload.DebayerMode : uint32_t{ZlvDebayerMode2x2};
+        const uint32_t mode = DebayerModeOf(options, count);
         if (mode > ZlvDebayerModeYuv422) return ZlvErrorBadParameter;
         if (mode != ZlvDebayerMode2x2) return ZlvErrorNotImplemented;
         return kRouteNotBuilt;

@@ -15,6 +15,7 @@ struct KnownFormat {
     ZlvPixelLayout layout;
     ZlvBayerPattern pattern;
     FormatGroup group;
+    bool primary;  // the code that its pixel information maps back to (not the 14-bit colour or YCbCr codes)
 };
 
 // The entry of a known code, or nullptr.

@@ -1,19 +1,30 @@
 // Image-record setters. They write only the fields they name: never Data, never the pad after Size.
 #include <zlv/zlv.h>
 
+#include "core/output_format.h"
 #include "interface/records.h"
 
 namespace {
+
+using zlv::kOutputFormats;
+using zlv::Luma;
 
 struct SimpleFormatRow {
     uint32_t bitsPerPixel, bitsUsed, layout, colorSpace;
 };
 
-constexpr SimpleFormatRow kSimpleFormats[17] = {
-    {8, 8, 0, 2},    {24, 24, 5, 0},  {32, 32, 7, 0},  {24, 24, 4, 0},  {32, 32, 6, 0},  {8, 8, 0, 1},
-    {16, 16, 9, 2},  {16, 16, 0, 2},  {16, 16, 0, 1},  {48, 48, 5, 0},  {48, 48, 4, 0},  {16, 10, 0, 2},
-    {16, 10, 0, 1},  {16, 12, 0, 2},  {16, 12, 0, 1},  {16, 14, 0, 2},  {16, 14, 0, 1},
-};
+// The record of a simple output format, from the output-code table.
+SimpleFormatRow SimpleFormatOf(ZlvSimpleImageFormat format)
+{
+    if (format == ZlvSimpleImageFormatYuv422) return {16, 16, ZlvPixelLayoutYuv422, ZlvColorSpaceBt601};
+    const zlv::OutputFormat& f = kOutputFormats[format];
+    const uint32_t storage = f.bits == 8 ? 8 : 16;
+    if (f.channels == 1)
+        return {storage, f.bits, ZlvPixelLayoutMono, f.luma == Luma::Bt709 ? ZlvColorSpaceBt709 : ZlvColorSpaceBt601};
+    const uint32_t layout = f.channels == 3 ? (f.rgbOrder ? ZlvPixelLayoutRgb : ZlvPixelLayoutBgr)
+                                            : (f.rgbOrder ? ZlvPixelLayoutRgba : ZlvPixelLayoutBgra);
+    return {f.channels * storage, uint32_t{f.channels} * f.bits, layout, ZlvColorSpaceNone};
+}
 
 void SetSize(ZlvImageRecord* image, uint32_t width, uint32_t height)
 {
@@ -55,7 +66,7 @@ ZlvErrorType ZlvSetImageInfoOutput(ZlvSimpleImageFormat format, uint32_t width, 
     if (image->Size != kImageRecordSize) return ZlvErrorStructSize;
     SetSize(image, width, height);
     if (format > ZlvSimpleImageFormatMono14Bt709) return ZlvErrorBadParameter;
-    const SimpleFormatRow& row = kSimpleFormats[format];
+    const SimpleFormatRow row = SimpleFormatOf(format);
     ZlvPixelInfo& info = image->ImageInfo.PixelInfo;
     info.BitsPerPixel = row.bitsPerPixel;
     info.BitsUsed = row.bitsUsed;
