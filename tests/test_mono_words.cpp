@@ -5,12 +5,14 @@
 #include <zlv/zlv.h>
 
 #include <cstring>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "reference/convert_reference.h"
 #include "support/guarded_buffer.h"
+#include "support/count_sweep.h"
 #include "support/kernel_harness.h"
 
 namespace {
@@ -18,7 +20,6 @@ namespace {
 using namespace zlvtest;
 using zlvref::Bytes;
 
-using CountTransform = ZlvErrorType (*)(void*, const void*, uint32_t, uint32_t);
 using CountReference = bool (*)(Bytes&, const Bytes&, size_t, uint32_t);
 
 // A destination record that selects `code`: layout, bits per pixel, bits used and colour space.
@@ -107,58 +108,17 @@ const size_t kCounts[] = {1, 2, 3, 7, 18, 31, 34, 66, 130, 257, 1001, 65537};
 TEST_P(WordTransforms, MatchReferenceOnEveryServedCode)
 {
     const WordTransform& t = GetParam();
-    uint32_t seed = 300;
-    for (uint32_t code = 0; code <= 30; ++code) {
-        Bytes none;
-        if (!t.ref(none, none, 0, code)) continue;  // refusals are tested on their own
-        bool failed = false;
-        for (size_t count : kCounts) {
-            for (int threads : kThreadCounts) {
-                for (const Placement& placement : kPlacements) {
-                    if (failed) break;
-                    if (!WorthRunning(count, threads, placement)) continue;
-                    const Bytes src = RandomBytes(2 * count, ++seed);
-                    const Bytes prefill = RandomBytes(zlvref::DestinationBytes(code, count), ++seed);
-                    Bytes expected = prefill;
-                    t.ref(expected, src, count, code);
-
-                    ScopedThreadCount scoped(threads);
-                    const GuardedRun run = RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
-                        return t.fn(d, s, static_cast<uint32_t>(count), code);
-                    });
-                    const auto same = SameBytes(expected, run.dst);
-                    if (run.status != 0 || !same || !run.canaryIntact) {
-                        failed = true;
-                        ADD_FAILURE() << t.name << " code " << code << ", count " << count << ", " << threads
-                                      << " threads, " << placement.name << ": status " << run.status << ", canary "
-                                      << (run.canaryIntact ? "intact" : "overwritten") << ", " << same.message();
-                    }
-                }
-            }
-        }
-    }
+    ExpectMatchesReference({t.name, t.fn, t.ref, 2}, {std::begin(kCounts), std::end(kCounts)}, 30, 300);
 }
 
 // Each transform offers, above 8 bits, only its own depth; YUV 4:2:2 is served by none.
 TEST_P(WordTransforms, RefuseUnservedCodesWithoutWriting)
 {
     const WordTransform& t = GetParam();
-    const size_t count = 18;
-    const Bytes src = RandomBytes(2 * count, 5);
-    const Bytes prefill = RandomBytes(8 * count, 6);
     std::vector<uint32_t> codes;
     for (uint32_t code = 0; code <= 30; ++code) codes.push_back(code);
     if (t.exported) codes.insert(codes.end(), {31u, 0x80000000u, 0xFFFFFFFFu});
-    for (uint32_t code : codes) {
-        Bytes probe = prefill;
-        if (t.ref(probe, src, count, code)) continue;
-        const GuardedRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
-            return t.fn(d, s, static_cast<uint32_t>(count), code);
-        });
-        EXPECT_EQ(run.status, ZlvErrorNotImplemented) << t.name << " code " << code;
-        EXPECT_TRUE(SameBytes(prefill, run.dst)) << t.name << " code " << code;
-        EXPECT_TRUE(run.canaryIntact) << t.name << " code " << code;
-    }
+    ExpectRefusesUnservedCodes({t.name, t.fn, t.ref, 2}, codes, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernel, WordTransforms, ::testing::ValuesIn(kTransforms),

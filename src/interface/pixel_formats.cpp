@@ -88,28 +88,36 @@ const KnownFormat* FindKnownFormat(ZlvPixelFormatType code)
 
 using namespace zlv;
 
-ZlvErrorType ZlvHasBayerPattern(bool* hasPattern, ZlvPixelFormatType format)
+namespace {
+
+// Writes answer(entry) for a known code (the 14-bit colour codes only `withColor14`); -7 for a null
+// output or any other code.
+template <class T, class Answer>
+ZlvErrorType AnswerFor(T* out, ZlvPixelFormatType format, const Answer& answer, bool withColor14 = true)
 {
     const KnownFormat* known = FindKnownFormat(format);
-    if (!hasPattern || !known || known->group == G::Color14) return ZlvErrorBadParameter;
-    *hasPattern = known->group == G::Bayer;
+    if (!out || !known || (!withColor14 && known->group == G::Color14)) return ZlvErrorBadParameter;
+    *out = answer(*known);
     return ZlvErrorSuccess;
+}
+
+}  // namespace
+
+// The 14-bit colour codes have a layout and a size but answer neither of these two questions.
+ZlvErrorType ZlvHasBayerPattern(bool* hasPattern, ZlvPixelFormatType format)
+{
+    return AnswerFor(hasPattern, format, [](const KnownFormat& f) { return f.group == G::Bayer; }, false);
 }
 
 ZlvErrorType ZlvIsColor(bool* isColor, ZlvPixelFormatType format)
 {
-    const KnownFormat* known = FindKnownFormat(format);
-    if (!isColor || !known || known->group == G::Color14) return ZlvErrorBadParameter;
-    *isColor = known->group == G::Color || known->group == G::Yuv;
-    return ZlvErrorSuccess;
+    return AnswerFor(
+        isColor, format, [](const KnownFormat& f) { return f.group == G::Color || f.group == G::Yuv; }, false);
 }
 
 ZlvErrorType ZlvBitsPerPixelUsed(uint32_t* bitsUsed, ZlvPixelFormatType format)
 {
-    const KnownFormat* known = FindKnownFormat(format);
-    if (!bitsUsed || !known) return ZlvErrorBadParameter;
-    *bitsUsed = known->bitsUsed;
-    return ZlvErrorSuccess;
+    return AnswerFor(bitsUsed, format, [](const KnownFormat& f) { return f.bitsUsed; });
 }
 
 ZlvErrorType ZlvBitsPerPixel(uint32_t* bitsPerPixel, ZlvPixelFormatType format)
@@ -127,18 +135,12 @@ ZlvErrorType ZlvBitsPerPixel(uint32_t* bitsPerPixel, ZlvPixelFormatType format)
 
 ZlvErrorType ZlvGetBayerPattern(ZlvBayerPattern* pattern, ZlvPixelFormatType format)
 {
-    const KnownFormat* known = FindKnownFormat(format);
-    if (!pattern || !known) return ZlvErrorBadParameter;
-    *pattern = known->pattern;
-    return ZlvErrorSuccess;
+    return AnswerFor(pattern, format, [](const KnownFormat& f) { return f.pattern; });
 }
 
 ZlvErrorType ZlvGetPixelLayout(ZlvPixelLayout* layout, ZlvPixelFormatType format)
 {
-    const KnownFormat* known = FindKnownFormat(format);
-    if (!layout || !known) return ZlvErrorBadParameter;
-    *layout = known->layout;
-    return ZlvErrorSuccess;
+    return AnswerFor(layout, format, [](const KnownFormat& f) { return f.layout; });
 }
 
 ZlvErrorType ZlvGetColorSpace(unsigned int* colorSpace, unsigned int format)

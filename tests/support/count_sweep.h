@@ -1,0 +1,82 @@
+// The reference sweep shared by the pixel-count transforms: every served code, over pixel counts,
+// thread counts and buffer placements, from random sources into random prefilled destinations.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <zlv/zlv.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "reference/convert_reference.h"
+#include "support/guarded_buffer.h"
+#include "support/kernel_harness.h"
+
+namespace zlvtest {
+
+using CountTransform = ZlvErrorType (*)(void*, const void*, uint32_t, uint32_t);
+// Converts into the destination as the rule says, or answers false for a code the transform refuses.
+using CountReference = std::function<bool(zlvref::Bytes&, const zlvref::Bytes&, size_t, uint32_t)>;
+
+struct CountTransformCase {
+    const char* name;
+    CountTransform fn;
+    CountReference ref;
+    size_t sourceBytesPerPixel;
+};
+
+// Reports the first failure of each code (status, canary or bytes) and goes on with the next code.
+inline void ExpectMatchesReference(const CountTransformCase& t, const std::vector<size_t>& counts, uint32_t lastCode,
+                                   uint32_t seed)
+{
+    for (uint32_t code = 0; code <= lastCode; ++code) {
+        zlvref::Bytes none;
+        if (!t.ref(none, none, 0, code)) continue;  // refusals are tested on their own
+        bool failed = false;
+        for (size_t count : counts) {
+            for (int threads : kThreadCounts) {
+                for (const Placement& placement : kPlacements) {
+                    if (failed) break;
+                    if (!WorthRunning(count, threads, placement)) continue;
+                    const zlvref::Bytes src = RandomBytes(count * t.sourceBytesPerPixel, ++seed);
+                    const zlvref::Bytes prefill = RandomBytes(zlvref::DestinationBytes(code, count), ++seed);
+                    zlvref::Bytes expected = prefill;
+                    t.ref(expected, src, count, code);
+
+                    ScopedThreadCount scoped(threads);
+                    const GuardedRun run = RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
+                        return t.fn(d, s, static_cast<uint32_t>(count), code);
+                    });
+                    const auto same = SameBytes(expected, run.dst);
+                    if (run.status != 0 || !same || !run.canaryIntact) {
+                        failed = true;
+                        ADD_FAILURE() << t.name << " code " << code << ", count " << count << ", " << threads
+                                      << " threads, " << placement.name << ": status " << run.status << ", canary "
+                                      << (run.canaryIntact ? "intact" : "overwritten") << ", " << same.message();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every code of `codes` that the reference refuses must give -17 and leave the destination alone.
+inline void ExpectRefusesUnservedCodes(const CountTransformCase& t, const std::vector<uint32_t>& codes, uint32_t seed)
+{
+    const size_t count = 18;
+    const zlvref::Bytes src = RandomBytes(count * t.sourceBytesPerPixel, seed);
+    const zlvref::Bytes prefill = RandomBytes(count * 8, seed + 1);
+    for (uint32_t code : codes) {
+        zlvref::Bytes probe = prefill;
+        if (t.ref(probe, src, count, code)) continue;
+        const GuardedRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+            return t.fn(d, s, static_cast<uint32_t>(count), code);
+        });
+        EXPECT_EQ(run.status, ZlvErrorNotImplemented) << t.name << " code " << code;
+        EXPECT_TRUE(SameBytes(prefill, run.dst)) << t.name << " code " << code;
+        EXPECT_TRUE(run.canaryIntact) << t.name << " code " << code;
+    }
+}
+
+}  // namespace zlvtest
