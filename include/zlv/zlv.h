@@ -78,6 +78,22 @@ ZLV_API ZlvErrorType ZlvY16ImageTransform(void* destination, const void* source,
 ZLV_API ZlvErrorType ZlvRaw8ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
                                            uint32_t code, uint32_t bayerPattern);
 
+/* YUV sources (U Y0 V Y1, U Y0 Y1 V Y2 Y3, U Y V) to the 8-bit outputs. */
+ZLV_API ZlvErrorType ZlvYUV422ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API ZlvErrorType ZlvYUV411ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API ZlvErrorType ZlvYUV444ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+
+/* Bit-packed mono (10p, 12p) and Mono12Packed sources. */
+ZLV_API ZlvErrorType ZlvY10pImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API ZlvErrorType ZlvY12pImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API ZlvErrorType ZlvY12PackedImageTransform(void* destination, const void* source, uint32_t count,
+                                                uint32_t code);
+
+/* Mono samples in 16-bit words of any byte order and alignment, as the parameters say (NULL: big-endian
+   words, significant bits at the high end). */
+ZLV_API ZlvErrorType ZlvY16ImageTransformEx(void* destination, const void* source, uint32_t count, uint32_t code,
+                                            const Container16Params* parameters);
+
 #ifdef __cplusplus
 }
 #endif

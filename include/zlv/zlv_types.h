@@ -150,6 +150,15 @@ typedef struct ZlvImageRecord {
     ZlvImageInfo ImageInfo;
 } ZlvImageRecord;
 
+/* How samples sit in 16-bit words, for the transforms of such words. */
+typedef struct Container16Params {
+    uint32_t Reserved;     /* read by no transform */
+    uint32_t Alignment;    /* 1: BitsUsed bits at the low end of each word, 0: at the high end */
+    uint32_t BitsUsed;
+    uint32_t Endianness;   /* 0: little-endian words, 1: big-endian */
+    uint32_t BayerPattern; /* a ZlvBayerPattern, for Bayer sources */
+} Container16Params;
+
 typedef uint32_t ZlvTransformOptionKind;
 enum {
     ZlvTransformOptionDebayer = 1,

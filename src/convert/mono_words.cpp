@@ -12,25 +12,6 @@
 namespace zlv {
 namespace {
 
-// The word codes that carry a sample of `Bits` bits: mono (both lumas, a plain copy), and the colour
-// codes of three and of three of four channels.
-template <unsigned Bits>
-struct WordCodes {
-    static constexpr uint32_t kMono601 = FindOutputCode(1, Bits, false, Luma::Bt601);
-    static constexpr uint32_t kMono709 = FindOutputCode(1, Bits, false, Luma::Bt709);
-    static constexpr uint32_t kBgr = FindOutputCode(3, Bits, false, Luma::None);
-    static constexpr uint32_t kRgb = FindOutputCode(3, Bits, true, Luma::None);
-    static constexpr uint32_t kBgra = FindOutputCode(4, Bits, false, Luma::None);
-    static constexpr uint32_t kRgba = FindOutputCode(4, Bits, true, Luma::None);
-};
-
-template <class Writer, class Samples>
-void WordsToPixels(void* destination, const void* source, uint32_t count)
-{
-    MapPixels<2, Writer::kBytes>(destination, source, count,
-                                 [](uint8_t* out, const uint8_t* in) { Writer::StoreGrey(out, Samples::At(in, 0)); });
-}
-
 // Little-endian words with `Bits` significant bits at the low end; bits above them are not cleared:
 // the 8-bit outputs lose them, the word outputs pass them on.
 template <unsigned Bits>
@@ -97,4 +78,59 @@ ZlvErrorType ZlvY16ImageTransform(void* destination, const void* source, uint32_
         });
         return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
     });
+}
+
+namespace zlv {
+namespace {
+
+// Words of either byte order whose significant bits move up by `Shift` to the top of the word: the
+// 8-bit outputs take the top byte of that, the word outputs the whole of it.
+template <uint32_t Code, bool Swapped, unsigned Shift>
+void ConvertY16ExWords(void* destination, const void* source, size_t count)
+{
+    WordsToPixels<PixelWriter<Code, 16>, WordSamples<16, Shift, Swapped>>(destination, source, count);
+}
+
+}  // namespace
+
+template <uint32_t Code, bool Swapped>
+bool ConvertY16Ex(void* destination, const void* source, uint32_t count, uint32_t shift)
+{
+    switch (shift) {
+    case 0: ConvertY16ExWords<Code, Swapped, 0>(destination, source, count); return true;
+    case 1: ConvertY16ExWords<Code, Swapped, 1>(destination, source, count); return true;
+    case 2: ConvertY16ExWords<Code, Swapped, 2>(destination, source, count); return true;
+    case 3: ConvertY16ExWords<Code, Swapped, 3>(destination, source, count); return true;
+    case 4: ConvertY16ExWords<Code, Swapped, 4>(destination, source, count); return true;
+    case 6: ConvertY16ExWords<Code, Swapped, 6>(destination, source, count); return true;
+    default: return false;
+    }
+}
+
+int32_t TransformY16ImageEx(void* destination, const void* source, uint32_t count, uint32_t code,
+                            const Container16Params* parameters)
+{
+    if (!destination || !source || count == 0) return ZlvErrorBadParameter;
+    uint32_t shift = 0, byteOrder = 1;  // no parameters: big-endian words, bits at the high end
+    if (parameters) {
+        if (parameters->Alignment > 1) return ZlvErrorNotImplemented;
+        shift = parameters->Alignment == 1 ? 16 - parameters->BitsUsed : 0;  // modulo 2^32, as unsigned
+        byteOrder = parameters->Endianness;
+    }
+    bool converted = false;
+    const bool served = WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9>(code, [&](auto c) {
+        constexpr uint32_t kCode = decltype(c)::value;
+        if (byteOrder == 0) converted = ConvertY16Ex<kCode, false>(destination, source, count, shift);
+        if (byteOrder == 1) converted = ConvertY16Ex<kCode, true>(destination, source, count, shift);
+    });
+    if (!served) return ZlvErrorNotImplemented;
+    return converted ? ZlvErrorSuccess : ZlvErrorInternalFault;
+}
+
+}  // namespace zlv
+
+ZlvErrorType ZlvY16ImageTransformEx(void* destination, const void* source, uint32_t count, uint32_t code,
+                                    const Container16Params* parameters)
+{
+    return GuardExport([&] { return TransformY16ImageEx(destination, source, count, code, parameters); });
 }

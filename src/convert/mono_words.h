@@ -3,7 +3,40 @@
 
 #include <cstdint>
 
+#include <zlv/zlv_types.h>
+
+#include "convert/pixel_map.h"
+#include "core/output_format.h"
+
 namespace zlv {
+
+// The word codes that carry a sample of `Bits` bits: mono (both lumas) and the colour codes of three
+// and of three of four channels.
+template <unsigned Bits>
+struct WordCodes {
+    static constexpr uint32_t kMono601 = FindOutputCode(1, Bits, false, Luma::Bt601);
+    static constexpr uint32_t kMono709 = FindOutputCode(1, Bits, false, Luma::Bt709);
+    static constexpr uint32_t kBgr = FindOutputCode(3, Bits, false, Luma::None);
+    static constexpr uint32_t kRgb = FindOutputCode(3, Bits, true, Luma::None);
+    static constexpr uint32_t kBgra = FindOutputCode(4, Bits, false, Luma::None);
+    static constexpr uint32_t kRgba = FindOutputCode(4, Bits, true, Luma::None);
+};
+
+// Grey samples, one per 16-bit word as `Samples` reads them, to the pixels of `Writer`.
+template <class Writer, class Samples>
+void WordsToPixels(void* destination, const void* source, size_t count)
+{
+    MapPixels<2, Writer::kBytes>(destination, source, count,
+                                 [](uint8_t* out, const uint8_t* in) { Writer::StoreGrey(out, Samples::At(in, 0)); });
+}
+
+// Words of any byte order and alignment as `parameters` say (null: big-endian, bits at the high end).
+// The kernel of each code and byte order converts for a shift of 0, 1, 2, 3, 4 or 6 and returns
+// false, writing nothing, for any other.
+int32_t TransformY16ImageEx(void* destination, const void* source, uint32_t count, uint32_t code,
+                            const Container16Params* parameters);
+template <uint32_t Code, bool Swapped>
+bool ConvertY16Ex(void* destination, const void* source, uint32_t count, uint32_t shift);
 
 // Little-endian words with 14 (or 16) significant bits at the low end.
 int32_t TransformY14ImageLE(void* destination, const void* source, uint32_t count, uint32_t code);

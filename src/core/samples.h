@@ -39,4 +39,22 @@ struct WordSamples {
     }
 };
 
+// A bit-packed source, least significant bit first and no gaps: pixel k of `Bits` bits is taken from
+// the little-endian 16-bit word at byte Bits * k / 8, read byte by byte, which are the only two bytes
+// that hold it. Positions are 64-bit, so large images do not wrap.
+template <unsigned Bits>
+struct PackedPixelStream {
+    const uint8_t* data;
+    uint32_t first = 0;  // index of the stream's first pixel
+    uint32_t count = 0;  // pixels in the stream; no read tests it
+
+    uint32_t At(size_t k) const
+    {
+        const size_t bit = size_t{Bits} * (first + k);
+        const uint8_t* p = data + bit / 8;
+        const uint32_t word = p[0] | uint32_t{p[1]} << 8;
+        return (word >> (bit % 8)) & ((1u << Bits) - 1);
+    }
+};
+
 }  // namespace zlv

@@ -86,8 +86,10 @@ int32_t RouteMono(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t
         return nativeLowAligned ? TransformY14ImageLE(dst.Data, src.Data, n, code) : ZlvErrorNotImplemented;
     case 16:
         return in.Endianness == 0 ? TransformY16ImageLE(dst.Data, src.Data, n, code) : ZlvErrorNotImplemented;
-    default:
-        return kRouteNotBuilt;  // the 16-bit-container mono transform
+    default: {
+        const Container16Params words{0, in.Alignment, in.BitsUsed, in.Endianness, 0};
+        return ZlvY16ImageTransformEx(dst.Data, src.Data, n, code, &words);
+    }
     }
 }
 
@@ -116,7 +118,7 @@ int32_t Route(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t n, 
     case ZlvPixelLayoutMonoPacked:
         if (in.Endianness != 0) return ZlvErrorNotImplemented;
         if (in.BitsPerPixel != 12) return ZlvErrorBadParameter;
-        return kRouteNotBuilt;
+        return ZlvY12PackedImageTransform(dst.Data, src.Data, n, code);
     case ZlvPixelLayoutRaw: return RouteRaw(src, dst, code, options, count);
     case ZlvPixelLayoutRawPacked:
         if (in.BitsPerPixel != 12) return ZlvErrorBadParameter;
@@ -129,13 +131,16 @@ int32_t Route(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t n, 
         return in.BitsPerPixel == 32 ? ZlvRGBA8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
     case ZlvPixelLayoutBgra:
         return in.BitsPerPixel == 32 ? ZlvBGRA8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
-    case ZlvPixelLayoutYuv411: return width % 4 ? ZlvErrorBadParameter : kRouteNotBuilt;
-    case ZlvPixelLayoutYuv422: return width % 2 ? ZlvErrorBadParameter : kRouteNotBuilt;
-    case ZlvPixelLayoutYuv444: return kRouteNotBuilt;
+    case ZlvPixelLayoutYuv411:
+        return width % 4 ? ZlvErrorBadParameter : ZlvYUV411ImageTransform(dst.Data, src.Data, n, code);
+    case ZlvPixelLayoutYuv422:
+        return width % 2 ? ZlvErrorBadParameter : ZlvYUV422ImageTransform(dst.Data, src.Data, n, code);
+    case ZlvPixelLayoutYuv444: return ZlvYUV444ImageTransform(dst.Data, src.Data, n, code);
     case ZlvPixelLayoutMonoP:
         if (in.Endianness != 0) return ZlvErrorNotImplemented;
-        if (in.BitsPerPixel != 10 && in.BitsPerPixel != 12) return ZlvErrorBadParameter;
-        return kRouteNotBuilt;
+        if (in.BitsPerPixel == 10) return ZlvY10pImageTransform(dst.Data, src.Data, n, code);
+        if (in.BitsPerPixel == 12) return ZlvY12pImageTransform(dst.Data, src.Data, n, code);
+        return ZlvErrorBadParameter;
     case ZlvPixelLayoutRawP: {
         if (in.BitsPerPixel != 10 && in.BitsPerPixel != 12) return ZlvErrorBadParameter;
         const uint32_t mode = DebayerModeOf(options, count);

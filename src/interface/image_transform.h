@@ -13,13 +13,4 @@ const ZlvTransformOption* FindTransformOption(const ZlvTransformOption* options,
 // The OutputFormatCode of a destination record: 0 with the code written, or -7 / -17.
 int32_t SelectOutputFormatCode(uint32_t* code, const ZlvImageRecord& destination);
 
-// Reserved word, then the source record's fields that the 16-bit-word transforms read.
-struct Container16Params {
-    uint32_t Reserved;
-    uint32_t Alignment;
-    uint32_t BitsUsed;
-    uint32_t Endianness;
-    uint32_t BayerPattern;
-};
-
 }  // namespace zlv
