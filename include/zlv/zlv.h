@@ -94,6 +94,65 @@ ZLV_API ZlvErrorType ZlvY12PackedImageTransform(void* destination, const void* s
 ZLV_API ZlvErrorType ZlvY16ImageTransformEx(void* destination, const void* source, uint32_t count, uint32_t code,
                                             const Container16Params* parameters);
 
+/* Buffers described by a camera colour code: size query, in-place flips (mode 1 mirror, 2 upside down,
+   3 both), the copy of an embedded information block (kind 1: 12 bytes, kind 2: 52 bytes; a negative
+   line counts back from the end of the image), and the length of a resampled scan line. */
+ZLV_API ZlvErrorType ZlvGetBitsPerPixel(uint32_t code, uint32_t* bitsPerPixel);
+ZLV_API ZlvErrorType ZlvFlipVertical(void* buffer, uint32_t rowBytes, uint32_t rows);
+ZLV_API ZlvErrorType ZlvFlip(void* buffer, uint32_t width, uint32_t height, uint32_t mode, uint32_t code);
+ZLV_API ZlvErrorType ZlvGetPVX(void* destination, const void* source, uint32_t width, uint32_t height,
+                               uint32_t code, int32_t line, uint32_t kind);
+ZLV_API ZlvErrorType ZlvGetResampledScanlineLength(int32_t* length, int32_t count, float first, float second);
+
+/* Horizontal resampling of `lines` scan lines by the ratio num / den (mode 0 nearest, 1 linear), with
+   elements of 1 to 6 bytes; counts and strides in elements. Returns 1 on success. */
+ZLV_API int32_t ZlvResampleScanlinesEx(void* destination, const void* source, int32_t destinationCount,
+                                       int32_t destinationStride, int32_t sourceCount, int32_t sourceStride,
+                                       int32_t lines, uint32_t bytesPerElement, uint32_t mode, float num,
+                                       float den);
+ZLV_API int32_t ZlvResampleScanlines(void* destination, const void* source, int32_t destinationCount,
+                                     int32_t sourceCount, int32_t lines, uint32_t bytesPerElement, uint32_t mode,
+                                     float num, float den);
+
+/* One-call converters of `count` pixels. The Y16 forms read big-endian words unless the Ex forms'
+   byteSwapped flag is 0; useBits 1 takes `bits` significant bits instead of 16. */
+ZLV_API ZlvErrorType ZlvY16ToY8(void* destination, const void* source, uint32_t count);
+ZLV_API ZlvErrorType ZlvY16ToY8Ex(void* destination, const void* source, uint32_t count, uint32_t byteSwapped,
+                                  uint32_t useBits, uint32_t bits);
+ZLV_API ZlvErrorType ZlvY16ToY8_MMX(void* destination, const void* source, uint32_t count);
+ZLV_API ZlvErrorType ZlvY16ToBGR(void* destination, const void* source, uint32_t count);
+ZLV_API ZlvErrorType ZlvY16ToBGREx(void* destination, const void* source, uint32_t count, uint32_t byteSwapped,
+                                   uint32_t useBits, uint32_t bits);
+ZLV_API ZlvErrorType ZlvY8ToBGR(void* destination, const void* source, uint32_t count);
+ZLV_API ZlvErrorType ZlvRGB8ToBGR(void* destination, const void* source, uint32_t count);
+ZLV_API ZlvErrorType ZlvRGB8ToY8(void* destination, const void* source, uint32_t count);
+ZLV_API ZlvErrorType ZlvYUV411ToBGR(void* destination, const void* source, uint32_t count);
+ZLV_API ZlvErrorType ZlvYUV422ToBGR(void* destination, const void* source, uint32_t count);
+ZLV_API ZlvErrorType ZlvYUV444ToBGR(void* destination, const void* source, uint32_t count);
+
+/* Colour planes of a width x height image; the Y plane may be NULL. */
+ZLV_API ZlvErrorType ZlvRGB8ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+                                         const void* source, uint32_t width, uint32_t height);
+ZLV_API ZlvErrorType ZlvYUV411ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+                                           const void* source, uint32_t width, uint32_t height);
+ZLV_API ZlvErrorType ZlvYUV422ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+                                           const void* source, uint32_t width, uint32_t height);
+ZLV_API ZlvErrorType ZlvYUV444ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+                                           const void* source, uint32_t width, uint32_t height);
+ZLV_API ZlvErrorType ZlvYUV411ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, const void* source,
+                                          uint32_t width, uint32_t height);
+ZLV_API ZlvErrorType ZlvYUV422ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, const void* source,
+                                          uint32_t width, uint32_t height);
+ZLV_API ZlvErrorType ZlvYUV444ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, const void* source,
+                                          uint32_t width, uint32_t height);
+
+/* 12-bit packed pairs to bytes or to big-endian words; a two-field image to a progressive one (the
+   destination may be the source; width is the row length in bytes). */
+ZLV_API ZlvErrorType ZlvPacked12BitTo16Bit(void* destination, const void* source, uint32_t width, uint32_t height);
+ZLV_API ZlvErrorType ZlvPacked12BitTo8Bit(void* destination, const void* source, uint32_t width, uint32_t height);
+ZLV_API ZlvErrorType ZlvInterlacedToProgressive(void* destination, const void* source, uint32_t width,
+                                                uint32_t height);
+
 #ifdef __cplusplus
 }
 #endif

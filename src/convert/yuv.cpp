@@ -73,6 +73,17 @@ bool ConvertYuv444ToBgr8OneCall(const YuvConverter&, void* destination, const vo
     return true;
 }
 
+bool ConvertYuv422ToBgr8OneCall(const YuvConverter& converter, void* destination, const void* source, uint32_t count)
+{
+    return ConvertYuv422ToBgr8(converter, destination, source, count);
+}
+
+bool ConvertYuv411ToBgr8OneCall(const YuvConverter&, void* destination, const void* source, uint32_t count)
+{
+    ConvertYuvGroups<4, OutputBgr8>(destination, source, count / 4);
+    return true;
+}
+
 }  // namespace zlv
 
 using namespace zlv;

@@ -17,5 +17,8 @@ bool ConvertYuv422ToRgba8(const YuvConverter& converter, void* destination, cons
 
 // Count U Y V pixels to BGR8; the destination may be the source.
 bool ConvertYuv444ToBgr8OneCall(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
+// Count / 2 pairs and count / 4 quads to BGR8; a remainder is not converted.
+bool ConvertYuv422ToBgr8OneCall(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
+bool ConvertYuv411ToBgr8OneCall(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
 
 }  // namespace zlv
