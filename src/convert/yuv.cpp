@@ -33,15 +33,20 @@ void ConvertYuvGroups(void* destination, const void* source, size_t groups)
     using Group = YuvGroup<Pixels>;
     using Writer = PixelWriter<Code, 8>;
     const YuvTables& tables = GetYuvTables();
-    MapPixels<Group::kBytes, Pixels * Writer::kBytes>(destination, source, groups, [&tables](uint8_t* out, const uint8_t* in) {
-        const uint32_t u = in[Group::kU], v = in[Group::kV];
-        uint32_t y[Pixels];
-        for (size_t i = 0; i < Pixels; ++i) y[i] = in[Group::kY[i]];
-        for (size_t i = 0; i < Pixels; ++i) {
-            const Rgb8 p = YuvToRgbPacked(tables, y[i], u, v);
-            Writer::Store(out + i * Writer::kBytes, p.r, p.g, p.b);
-        }
-    });
+    const VectorSpan vector =
+        Pixels == 2 && Writer::kBytes == 3 ? Yuv422PairsTo3BytesSpan(Writer::kFormat.rgbOrder) : nullptr;
+    MapPixels<Group::kBytes, Pixels * Writer::kBytes>(
+        destination, source, groups,
+        [&tables](uint8_t* out, const uint8_t* in) {
+            const uint32_t u = in[Group::kU], v = in[Group::kV];
+            uint32_t y[Pixels];
+            for (size_t i = 0; i < Pixels; ++i) y[i] = in[Group::kY[i]];
+            for (size_t i = 0; i < Pixels; ++i) {
+                const Rgb8 p = YuvToRgbPacked(tables, y[i], u, v);
+                Writer::Store(out + i * Writer::kBytes, p.r, p.g, p.b);
+            }
+        },
+        vector);
 }
 
 template <size_t Pixels>

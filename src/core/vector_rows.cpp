@@ -261,6 +261,99 @@ ZLV_AVX2 size_t DemosaicRow2x2ToLumaAvx2(uint8_t* out, const uint8_t* a, const u
     });
 }
 
+// YUV 4:2:2 pairs. The packed tables hold trunc(c k) for the centred chroma c; with m = floor(|k| 2^24)
+// the same value is sign * ((|c| m) >> 24) for every c in -128..127 (checked below), which 32-bit
+// lanes compute exactly.
+constexpr uint32_t ChromaMultiplier(double k) { return static_cast<uint32_t>((k < 0 ? -k : k) * 16777216.0); }
+
+constexpr bool MultiplierTruncatesLikeTable(double k)
+{
+    const uint32_t m = ChromaMultiplier(k);
+    for (int c = -128; c <= 127; ++c) {
+        const int32_t magnitude = static_cast<int32_t>((static_cast<uint64_t>(c < 0 ? -c : c) * m) >> 24);
+        const int32_t viaMultiplier = (c < 0) != (k < 0) ? -magnitude : magnitude;
+        if (viaMultiplier != static_cast<int32_t>(c * k)) return false;
+    }
+    return true;
+}
+static_assert(MultiplierTruncatesLikeTable(1.771) && MultiplierTruncatesLikeTable(-0.3457) &&
+                  MultiplierTruncatesLikeTable(1.4022) && MultiplierTruncatesLikeTable(-0.7144),
+              "the vector chroma terms must equal the packed tables");
+
+// trunc(c k) for k > 0 of the centred chroma lanes c (their magnitudes in `magnitude`).
+ZLV_AVX2 inline __m256i ChromaTerm(__m256i magnitude, __m256i c, uint32_t multiplier)
+{
+    const __m256i scaled = _mm256_mullo_epi32(magnitude, _mm256_set1_epi32(static_cast<int>(multiplier)));
+    return _mm256_sign_epi32(_mm256_srli_epi32(scaled, 24), c);
+}
+
+constexpr ShuffleMask ChromaMask(int offset)
+{
+    // 16-bit lane j takes the chroma byte of its pair (byte 4 (j / 2) + offset), high byte 0.
+    ShuffleMask m{};
+    for (int j = 0; j < 8; ++j) {
+        m.bytes[2 * j] = m.bytes[2 * j + 16] = static_cast<int8_t>(4 * (j / 2) + offset);
+        m.bytes[2 * j + 1] = m.bytes[2 * j + 17] = -128;
+    }
+    return m;
+}
+constexpr ShuffleMask kDuplicateLow16 = [] {
+    // 16-bit lane j takes the low 16 bits of 32-bit lane j / 2.
+    ShuffleMask m{};
+    for (int j = 0; j < 8; ++j) {
+        m.bytes[2 * j] = m.bytes[2 * j + 16] = static_cast<int8_t>(4 * (j / 2));
+        m.bytes[2 * j + 1] = m.bytes[2 * j + 17] = static_cast<int8_t>(4 * (j / 2) + 1);
+    }
+    return m;
+}();
+
+struct Channels16 {
+    __m256i r, g, b;  // 16 pixels as signed 16-bit sums, before the clamp
+};
+
+// 8 pairs (32 bytes) to the unclamped R, G, B of their 16 pixels, in pixel order within each lane.
+ZLV_AVX2 inline Channels16 Yuv422ToChannels16(const uint8_t* in)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i bias = _mm256_set1_epi32(128), byteMask = _mm256_set1_epi32(0xFF);
+    const __m256i cu = _mm256_sub_epi32(_mm256_and_si256(v, byteMask), bias);
+    const __m256i cv = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(v, 16), byteMask), bias);
+    const __m256i au = _mm256_abs_epi32(cu), av = _mm256_abs_epi32(cv);
+    const __m256i negCu = _mm256_sub_epi32(_mm256_setzero_si256(), cu);
+    const __m256i negCv = _mm256_sub_epi32(_mm256_setzero_si256(), cv);
+    const __m256i blue = ChromaTerm(au, cu, ChromaMultiplier(1.771));
+    const __m256i red = ChromaTerm(av, cv, ChromaMultiplier(1.4022));
+    const __m256i green = _mm256_add_epi32(ChromaTerm(au, negCu, ChromaMultiplier(-0.3457)),
+                                           ChromaTerm(av, negCv, ChromaMultiplier(-0.7144)));
+    const __m256i duplicate = Mask(kDuplicateLow16);
+    const __m256i y = _mm256_srli_epi16(v, 8);
+    return {_mm256_add_epi16(y, _mm256_shuffle_epi8(red, duplicate)),
+            _mm256_add_epi16(y, _mm256_shuffle_epi8(green, duplicate)),
+            _mm256_add_epi16(y, _mm256_shuffle_epi8(blue, duplicate))};
+}
+
+// Clamps two blocks of 16 pixels to bytes in pixel order: lane 0 pixels 0-15, lane 1 pixels 16-31.
+ZLV_AVX2 inline __m256i ClampToBytes(__m256i first, __m256i second)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+}
+
+// 16 pairs (32 pixels) a step.
+template <bool RgbOrder>
+ZLV_AVX2 size_t Yuv422To3BytesAvx2(uint8_t* out, const uint8_t* in, size_t pairs)
+{
+    size_t i = 0;
+    for (; i + 16 <= pairs; i += 16) {
+        const Channels16 lo = Yuv422ToChannels16(in + 4 * i), hi = Yuv422ToChannels16(in + 4 * i + 32);
+        const __m256i r = ClampToBytes(lo.r, hi.r), g = ClampToBytes(lo.g, hi.g), b = ClampToBytes(lo.b, hi.b);
+        if (RgbOrder)
+            StoreInterleaved3(out + 6 * i, r, g, b);
+        else
+            StoreInterleaved3(out + 6 * i, b, g, r);
+    }
+    return i;
+}
+
 }  // namespace
 
 VectorSpan SwapRedBlue3Span(bool inPlace)
@@ -277,6 +370,12 @@ VectorSpan Luma3Span(unsigned red, bool bt709)
 }
 
 VectorSpan Grey3Span() { return CpuHasAvx2() ? Grey3Avx2 : nullptr; }
+
+VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return rgbOrder ? Yuv422To3BytesAvx2<true> : Yuv422To3BytesAvx2<false>;
+}
 
 VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRow2x2To3BytesAvx2 : nullptr; }
 
