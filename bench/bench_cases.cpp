@@ -85,8 +85,8 @@ using PeerCall = void (*)(const cv::Mat& src, cv::Mat& dst);
 struct Conversion {
     const char* name;
     Source source;
-    std::size_t srcBytesPerPixel;
-    std::size_t dstBytesPerPixel;
+    std::size_t srcBitsPerPixel;  // bits, so that packed sources of 10 or 12 bits fit
+    std::size_t dstBitsPerPixel;
     Binder bind;
     // Another conversion of the same traffic whose memcpy and peer this one shares, and
     // against whose direct call it is compared (used for the dispatcher).
@@ -125,48 +125,99 @@ BoundCall BindDispatcher(std::uint8_t* dst, const std::uint8_t* src, std::uint32
 #endif
 
 const Conversion kConversions[] = {
-    {"Raw8ToBgr8", Source::Bytes, 1, 3,
+    {"Raw8ToBgr8", Source::Bytes, 8, 24,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) { return BindRaw8(d, s, w, h, OutputBgr8); },
      nullptr,
      ZLV_PEER("BayerBG2BGR", CV_8UC1, CV_8UC3,
               [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BayerBG2BGR); })},
-    {"Raw8ToMono8", Source::Bytes, 1, 1,
+    {"Raw8ToMono8", Source::Bytes, 8, 8,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) { return BindRaw8(d, s, w, h, OutputMono8); },
      nullptr,
      ZLV_PEER("BayerBG2GRAY", CV_8UC1, CV_8UC1,
               [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BayerBG2GRAY); })},
-    {"Raw8ToYuv422", Source::Bytes, 1, 2,
+    {"Raw8ToYuv422", Source::Bytes, 8, 16,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) { return BindRaw8(d, s, w, h, OutputYuv422); },
      nullptr, ZLV_NO_PEER},
-    {"Rgb8ToMono8", Source::Bytes, 3, 1,
+    {"Rgb8ToMono8", Source::Bytes, 24, 8,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
          return [=] { return ZlvRGB8ImageTransform(d, s, w * h, OutputMono8); };
      },
      nullptr,
      ZLV_PEER("RGB2GRAY", CV_8UC3, CV_8UC1,
               [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_RGB2GRAY); })},
-    {"Rgb8ToBgr8", Source::Bytes, 3, 3,
+    {"Rgb8ToBgr8", Source::Bytes, 24, 24,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
          return [=] { return ZlvRGB8ImageTransform(d, s, w * h, OutputBgr8); };
      },
      nullptr,
      ZLV_PEER("RGB2BGR", CV_8UC3, CV_8UC3,
               [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_RGB2BGR); })},
-    {"Mono8ToBgr8", Source::Bytes, 1, 3,
+    {"Mono8ToBgr8", Source::Bytes, 8, 24,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
          return [=] { return ZlvY8ImageTransform(d, s, w * h, OutputBgr8); };
      },
      nullptr,
      ZLV_PEER("GRAY2BGR", CV_8UC1, CV_8UC3,
               [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_GRAY2BGR); })},
-    {"Mono12ToMono8", Source::Words12, 2, 1,
+    {"Mono12ToMono8", Source::Words12, 16, 8,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
          return [=] { return ZlvY12ImageTransformLE(d, s, w * h, OutputMono8); };
      },
      nullptr,
      ZLV_PEER("ConvertTo16Uto8U", CV_16UC1, CV_8UC1,
               [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_8U, 1.0 / 16.0); })},
-    {"ImageTransform_Raw8ToBgr8", Source::Bytes, 1, 3, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
+    {"Yuv422ToBgr8", Source::Bytes, 16, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvYUV422ImageTransform(d, s, w * h, OutputBgr8); };
+     },
+     nullptr,
+     ZLV_PEER("YUV2BGR_UYVY", CV_8UC2, CV_8UC3,
+              [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_YUV2BGR_UYVY); })},
+    {"Yuv422ToMono8", Source::Bytes, 16, 8,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvYUV422ImageTransform(d, s, w * h, OutputMono8); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Yuv411ToBgr8", Source::Bytes, 12, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvYUV411ImageTransform(d, s, w * h, OutputBgr8); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Yuv444ToBgr8", Source::Bytes, 24, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvYUV444ImageTransform(d, s, w * h, OutputBgr8); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Mono12pToMono8", Source::Bytes, 12, 8,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvY12pImageTransform(d, s, w * h, OutputMono8); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Mono12pToMono12", Source::Bytes, 12, 16,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvY12pImageTransform(d, s, w * h, OutputMono12); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Mono10pToMono8", Source::Bytes, 10, 8,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvY10pImageTransform(d, s, w * h, OutputMono8); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Mono10pToMono10", Source::Bytes, 10, 16,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvY10pImageTransform(d, s, w * h, OutputMono10); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Mono16ExToMono8", Source::Words12, 16, 8,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         // 12 bits at the low end of big-endian words
+         return [=] {
+             const Container16Params words{0, 1, 12, 1, 0};
+             return ZlvY16ImageTransformEx(d, s, w * h, OutputMono8, &words);
+         };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"ImageTransform_Raw8ToBgr8", Source::Bytes, 8, 24, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
 };
 
 struct Case {
@@ -176,11 +227,11 @@ struct Case {
 };
 
 std::size_t SourceBytes(const Case& c) {
-    return std::size_t{c.frame->width} * c.frame->height * c.conversion->srcBytesPerPixel;
+    return std::size_t{c.frame->width} * c.frame->height * c.conversion->srcBitsPerPixel / 8;
 }
 
 std::size_t DestinationBytes(const Case& c) {
-    return std::size_t{c.frame->width} * c.frame->height * c.conversion->dstBytesPerPixel;
+    return std::size_t{c.frame->width} * c.frame->height * c.conversion->dstBitsPerPixel / 8;
 }
 
 Buffer MakeSource(const Case& c) {

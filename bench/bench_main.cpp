@@ -83,6 +83,11 @@ const Target kTargets[] = {
     {"Raw8ToBgr8", "2448x2048", "one", true, 1.3},
     {"Rgb8ToMono8", nullptr, nullptr, true, 1.4},
     {"Rgb8ToBgr8", nullptr, nullptr, true, 1.0},
+    {"Yuv422ToBgr8", nullptr, nullptr, true, 1.4},
+    {"Mono12pToMono8", nullptr, "all", false, 0.5},
+    {"Mono12pToMono12", nullptr, "all", false, 0.5},
+    {"Mono10pToMono8", nullptr, "all", false, 0.5},
+    {"Mono10pToMono10", nullptr, "all", false, 0.5},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }

@@ -19,15 +19,36 @@ bool WithPackedMonoCode(uint32_t code, const Convert& convert)
                           Codes::kRgba>(code, [&](auto c) { convert(PixelWriter<decltype(c)::value, Bits>{}); });
 }
 
-// Each pixel is unpacked on its own from its bit position, so any chunk can start at any pixel.
+// Pixels are unpacked in whole byte groups (two 12p pixels in 3 bytes, four 10p pixels in 5 bytes),
+// each group from its own bytes only; a 10p count that is no multiple of four ends with single pixels
+// taken from the stream.
+template <unsigned Bits>
+struct PackedGroup {
+    static constexpr size_t kPixels = Bits == 12 ? 2 : 4;
+    static constexpr size_t kBytes = Bits * kPixels / 8;
+};
+
 template <unsigned Bits>
 int32_t TransformPackedStream(void* destination, const void* source, uint32_t count, uint32_t code)
 {
+    constexpr size_t kGroupPixels = PackedGroup<Bits>::kPixels, kGroupBytes = PackedGroup<Bits>::kBytes;
     const PackedPixelStream<Bits> stream{static_cast<const uint8_t*>(source), 0, count};
     const bool served = WithPackedMonoCode<Bits>(code, [&](auto writer) {
         using Writer = decltype(writer);
-        MapPixelIndices<Writer::kBytes>(destination, count,
-                                        [stream](uint8_t* out, size_t i) { Writer::StoreGrey(out, stream.At(i)); });
+        const size_t groups = count / kGroupPixels;
+        // Mono outputs have vector rows: bytes (the top 8 bits) or words of the source's depth.
+        const VectorSpan vector =
+            Writer::kFormat.channels == 1 ? UnpackPackedSpan(Bits, Writer::kBytes == 1) : nullptr;
+        MapPixels<kGroupBytes, kGroupPixels * Writer::kBytes>(
+            destination, source, groups,
+            [](uint8_t* out, const uint8_t* in) {
+                const PackedPixelStream<Bits> group{in, 0, PackedGroup<Bits>::kPixels};
+                for (size_t i = 0; i < PackedGroup<Bits>::kPixels; ++i)
+                    Writer::StoreGrey(out + i * Writer::kBytes, group.At(i));
+            },
+            vector);
+        auto* dst = static_cast<uint8_t*>(destination);
+        for (size_t i = groups * kGroupPixels; i < count; ++i) Writer::StoreGrey(dst + i * Writer::kBytes, stream.At(i));
     });
     return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }

@@ -354,6 +354,70 @@ ZLV_AVX2 size_t Yuv422To3BytesAvx2(uint8_t* out, const uint8_t* in, size_t pairs
     return i;
 }
 
+// Bit-packed mono. Each 128-bit lane turns its bytes into eight 16-bit words in pixel order: a shuffle
+// puts the two bytes that hold each pixel into its word, a multiply-high by 2^(16 - s) shifts the word
+// right by its pixel's bit offset s, and a mask keeps the sample bits.
+struct PackedLayout {
+    ShuffleMask gather;     // the two bytes of each pixel
+    alignas(32) uint16_t shift[16];  // 2^(16 - s), or 0 where s is 0 (those words are taken as they are)
+};
+
+constexpr PackedLayout MakePackedLayout(unsigned bits)
+{
+    PackedLayout l{};
+    for (int j = 0; j < 8; ++j) {
+        const int bit = static_cast<int>(bits) * j;
+        l.gather.bytes[2 * j] = l.gather.bytes[2 * j + 16] = static_cast<int8_t>(bit / 8);
+        l.gather.bytes[2 * j + 1] = l.gather.bytes[2 * j + 17] = static_cast<int8_t>(bit / 8 + 1);
+        const int s = bit % 8;
+        l.shift[j] = l.shift[j + 8] = static_cast<uint16_t>(s == 0 ? 0 : 1u << (16 - s));
+    }
+    return l;
+}
+constexpr PackedLayout kPacked10 = MakePackedLayout(10);
+constexpr PackedLayout kPacked12 = MakePackedLayout(12);
+
+// Sixteen pixels: eight from the bytes at `low`, eight from those at `high`.
+template <unsigned Bits>
+ZLV_AVX2 inline __m256i UnpackWords16(const uint8_t* low, const uint8_t* high)
+{
+    const PackedLayout& layout = Bits == 10 ? kPacked10 : kPacked12;
+    const __m256i words = _mm256_shuffle_epi8(LoadLanes(low, high), Mask(layout.gather));
+    const __m256i factors = _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.shift));
+    const __m256i shifted = _mm256_mulhi_epu16(words, factors);
+    // Words whose factor is 0 (bit offset 0) keep their value.
+    const __m256i unshifted = _mm256_cmpeq_epi16(factors, _mm256_setzero_si256());
+    const __m256i value = _mm256_blendv_epi8(shifted, words, unshifted);
+    return _mm256_and_si256(value, _mm256_set1_epi16(static_cast<short>((1u << Bits) - 1)));
+}
+
+// Groups of eight pixels (10 or 12 bytes) a lane; each step reads up to 16 bytes from a lane's start,
+// so it stops while a whole spare group of the span lies beyond what the step uses.
+template <unsigned Bits, bool Bytes>
+ZLV_AVX2 size_t UnpackPackedAvx2(uint8_t* out, const uint8_t* in, size_t groups)
+{
+    constexpr size_t kGroupPixels = Bits == 12 ? 2 : 4, kGroupBytes = Bits * kGroupPixels / 8;
+    constexpr size_t kLaneBytes = Bits;  // eight pixels
+    constexpr size_t kStepGroups = 32 / kGroupPixels, kSpareGroups = Bits == 12 ? 2 : 2;
+    size_t g = 0;
+    for (; g + kStepGroups + kSpareGroups <= groups; g += kStepGroups) {
+        const uint8_t* p = in + g * kGroupBytes;
+        const __m256i first = UnpackWords16<Bits>(p, p + kLaneBytes);
+        const __m256i second = UnpackWords16<Bits>(p + 2 * kLaneBytes, p + 3 * kLaneBytes);
+        uint8_t* o = out + g * kGroupPixels * (Bytes ? 1 : 2);
+        if (Bytes) {
+            const __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(first, Bits - 8), _mm256_srli_epi16(second, Bits - 8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute4x64_epi64(v, 0xD8));
+        } else {
+            // Lanes hold pixels 0-7 | 8-15 and 16-23 | 24-31.
+            auto* w = reinterpret_cast<__m256i*>(o);
+            _mm256_storeu_si256(w, first);
+            _mm256_storeu_si256(w + 1, second);
+        }
+    }
+    return g;
+}
+
 }  // namespace
 
 VectorSpan SwapRedBlue3Span(bool inPlace)
@@ -370,6 +434,13 @@ VectorSpan Luma3Span(unsigned red, bool bt709)
 }
 
 VectorSpan Grey3Span() { return CpuHasAvx2() ? Grey3Avx2 : nullptr; }
+
+VectorSpan UnpackPackedSpan(unsigned bits, bool bytes)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    if (bits == 10) return bytes ? UnpackPackedAvx2<10, true> : UnpackPackedAvx2<10, false>;
+    return bytes ? UnpackPackedAvx2<12, true> : UnpackPackedAvx2<12, false>;
+}
 
 VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder)
 {
