@@ -217,6 +217,27 @@ const Conversion kConversions[] = {
          };
      },
      nullptr, ZLV_NO_PEER},
+    {"Mono16ToMono8", Source::Bytes, 16, 8,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvY16ToY8(d, s, w * h); };
+     },
+     nullptr,
+     ZLV_PEER("ConvertTo16Uto8U_256", CV_16UC1, CV_8UC1,
+              [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_8U, 1.0 / 256.0); })},
+    {"ResampleBgr8Half", Source::Bytes, 24, 12,  // each BGR8 row to half its width, linear
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         const auto width = static_cast<std::int32_t>(w), rows = static_cast<std::int32_t>(h);
+         return [=] {
+             const std::int32_t r = ZlvResampleScanlines(d, s, width / 2, width, rows, 3, 1, 2.0f, 1.0f);
+             return r == 1 ? ZlvErrorSuccess : r;
+         };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"FlipBgr8Mirror", Source::Bytes, 24, 24,  // in place in the destination: each byte read and written
+     [](std::uint8_t* d, const std::uint8_t*, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvFlip(d, w, h, 1, 4); };
+     },
+     nullptr, ZLV_NO_PEER},
     {"ImageTransform_Raw8ToBgr8", Source::Bytes, 8, 24, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "convert/mono_rgb.h"
 #include "convert/pixel_map.h"
 #include "core/export_guard.h"
 #include "core/output_format.h"
@@ -38,6 +39,23 @@ VectorSpan VectorFor(bool inPlace)
     return nullptr;
 }
 
+// Count pixels of `Source` to output `Code`; a same-size output may be the source itself.
+template <const ColorLayout& Source, uint32_t Code>
+void ConvertColor8(void* destination, const void* source, size_t count)
+{
+    using Writer = PixelWriter<Code, 8>;
+    MapPixels<Source.bytes, Writer::kBytes>(destination, source, count, [](uint8_t* out, const uint8_t* in) {
+        const uint32_t r = in[Source.r], g = in[Source.g], b = in[Source.b];
+        if constexpr (Source.hasAlpha && Writer::kFormat.channels == 4) {
+            const uint32_t a = in[3];
+            Writer::Store(out, r, g, b);
+            Writer::StoreAlpha(out, a);
+        } else {
+            Writer::Store(out, r, g, b);
+        }
+    }, VectorFor<Source, Writer>(destination == source));
+}
+
 template <const ColorLayout& Source>
 int32_t TransformColor8(void* destination, const void* source, uint32_t count, uint32_t code)
 {
@@ -47,20 +65,19 @@ int32_t TransformColor8(void* destination, const void* source, uint32_t count, u
         if (destination != source) std::memmove(destination, source, size_t{count} * Source.bytes);
         return ZlvErrorSuccess;
     }
-    WithOutputCode<0, 1, 2, 3, 4, 5>(code, [&](auto outputCode) {
-        using Writer = PixelWriter<decltype(outputCode)::value, 8>;
-        MapPixels<Source.bytes, Writer::kBytes>(destination, source, count, [](uint8_t* out, const uint8_t* in) {
-            const uint32_t r = in[Source.r], g = in[Source.g], b = in[Source.b];
-            if constexpr (Source.hasAlpha && Writer::kFormat.channels == 4) {
-                const uint32_t a = in[3];
-                Writer::Store(out, r, g, b);
-                Writer::StoreAlpha(out, a);
-            } else {
-                Writer::Store(out, r, g, b);
-            }
-        }, VectorFor<Source, Writer>(destination == source));
-    });
+    WithOutputCode<0, 1, 2, 3, 4, 5>(
+        code, [&](auto outputCode) { ConvertColor8<Source, decltype(outputCode)::value>(destination, source, count); });
     return ZlvErrorSuccess;
+}
+
+// Count grey bytes to the pixels of output `Code`.
+template <uint32_t Code>
+void ConvertGrey8(void* destination, const void* source, size_t count)
+{
+    using Writer = PixelWriter<Code, 8>;
+    MapPixels<1, Writer::kBytes>(
+        destination, source, count, [](uint8_t* out, const uint8_t* in) { Writer::StoreGrey(out, in[0]); },
+        Writer::kBytes == 3 ? Grey3Span() : nullptr);
 }
 
 // Neutral chroma, one group per pixel pair; an odd count leaves the last group's Y1 alone.
@@ -78,6 +95,17 @@ void GreyToYuv422(uint8_t* destination, const uint8_t* source, size_t count)
 }
 
 }  // namespace
+
+void ExchangeRgb8ToBgr8(void* destination, const void* source, size_t count)
+{
+    ConvertColor8<kRgb8, OutputBgr8>(destination, source, count);
+}
+
+void ReplicateMono8ToBgr8(void* destination, const void* source, size_t count)
+{
+    ConvertGrey8<OutputBgr8>(destination, source, count);
+}
+
 }  // namespace zlv
 
 using namespace zlv;
@@ -91,12 +119,8 @@ ZlvErrorType ZlvY8ImageTransform(void* destination, const void* source, uint32_t
             GreyToYuv422(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), count);
             return ZlvErrorSuccess;
         }
-        WithOutputCode<0, 1, 2, 3, 4, 5>(code, [&](auto outputCode) {
-            using Writer = PixelWriter<decltype(outputCode)::value, 8>;
-            MapPixels<1, Writer::kBytes>(
-                destination, source, count, [](uint8_t* out, const uint8_t* in) { Writer::StoreGrey(out, in[0]); },
-                Writer::kBytes == 3 ? Grey3Span() : nullptr);
-        });
+        WithOutputCode<0, 1, 2, 3, 4, 5>(
+            code, [&](auto outputCode) { ConvertGrey8<decltype(outputCode)::value>(destination, source, count); });
         return ZlvErrorSuccess;
     });
 }

@@ -53,15 +53,14 @@ int32_t TransformPackedStream(void* destination, const void* source, uint32_t co
     return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }
 
-// Pairs b0 b1 b2: P0 = b0 << 4 | low nibble of b1, P1 = b2 << 4 | high nibble of b1.
 int32_t TransformMono12Packed(void* destination, const void* source, uint32_t count, uint32_t code)
 {
     const bool served = WithPackedMonoCode<12>(code, [&](auto writer) {
         using Writer = decltype(writer);
         MapPixels<3, 2 * Writer::kBytes>(destination, source, count / 2, [](uint8_t* out, const uint8_t* in) {
-            const uint32_t p0 = uint32_t{in[0]} << 4 | (in[1] & 0xF), p1 = uint32_t{in[2]} << 4 | in[1] >> 4;
-            Writer::StoreGrey(out, p0);
-            Writer::StoreGrey(out + Writer::kBytes, p1);
+            const Mono12PackedPair pair = ReadMono12PackedPair(in);
+            Writer::StoreGrey(out, pair.first);
+            Writer::StoreGrey(out + Writer::kBytes, pair.second);
         });
     });
     return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;

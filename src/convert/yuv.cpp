@@ -10,22 +10,6 @@
 namespace zlv {
 namespace {
 
-// Where the chroma and the luma bytes of one group sit.
-template <size_t Pixels>
-struct YuvGroup;
-template <> struct YuvGroup<2> {  // U Y0 V Y1
-    static constexpr size_t kBytes = 4, kU = 0, kV = 2;
-    static constexpr size_t kY[2] = {1, 3};
-};
-template <> struct YuvGroup<4> {  // U Y0 Y1 V Y2 Y3
-    static constexpr size_t kBytes = 6, kU = 0, kV = 3;
-    static constexpr size_t kY[4] = {1, 2, 4, 5};
-};
-template <> struct YuvGroup<1> {  // U Y V
-    static constexpr size_t kBytes = 3, kU = 0, kV = 2;
-    static constexpr size_t kY[1] = {1};
-};
-
 // Every group reads its bytes before it writes, so a same-size output may be the source itself.
 template <size_t Pixels, uint32_t Code>
 void ConvertYuvGroups(void* destination, const void* source, size_t groups)

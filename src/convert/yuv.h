@@ -1,11 +1,28 @@
 // YUV kernels that other conversions share; each takes the converter of its function family.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "convert/yuv_tables.h"
 
 namespace zlv {
+
+// Where the chroma and the luma bytes of one YUV group sit.
+template <size_t Pixels>
+struct YuvGroup;
+template <> struct YuvGroup<1> {  // U Y V
+    static constexpr size_t kBytes = 3, kU = 0, kV = 2;
+    static constexpr size_t kY[1] = {1};
+};
+template <> struct YuvGroup<2> {  // U Y0 V Y1
+    static constexpr size_t kBytes = 4, kU = 0, kV = 2;
+    static constexpr size_t kY[2] = {1, 3};
+};
+template <> struct YuvGroup<4> {  // U Y0 Y1 V Y2 Y3
+    static constexpr size_t kBytes = 6, kU = 0, kV = 3;
+    static constexpr size_t kY[4] = {1, 2, 4, 5};
+};
 
 // Count / 2 pairs U Y0 V Y1 to the output of each name (an odd count leaves the last pixel alone).
 bool ConvertYuv422ToMono8(const YuvConverter& converter, void* destination, const void* source, uint32_t count);

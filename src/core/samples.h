@@ -39,6 +39,16 @@ struct WordSamples {
     }
 };
 
+// The two 12-bit pixels of a 12Packed pair b0 b1 b2: b0 above the low nibble of b1, b2 above its high
+// nibble.
+struct Mono12PackedPair {
+    uint32_t first, second;
+};
+inline Mono12PackedPair ReadMono12PackedPair(const uint8_t* in)
+{
+    return {uint32_t{in[0]} << 4 | (in[1] & 0xFu), uint32_t{in[2]} << 4 | uint32_t{in[1]} >> 4};
+}
+
 // A bit-packed source, least significant bit first and no gaps: pixel k of `Bits` bits is taken from
 // the little-endian 16-bit word at byte Bits * k / 8, read byte by byte, which are the only two bytes
 // that hold it. Positions are 64-bit, so large images do not wrap.

@@ -418,6 +418,27 @@ ZLV_AVX2 size_t UnpackPackedAvx2(uint8_t* out, const uint8_t* in, size_t groups)
     return g;
 }
 
+// 16-bit words to their high byte, raised by one when bit 7 is set unless it is 255 (the pack saturates
+// the one case that reaches 256). `Swapped`: the first byte in memory is the high one.
+template <bool Swapped>
+ZLV_AVX2 size_t WordsToRoundedHighBytesAvx2(uint8_t* out, const uint8_t* in, size_t count)
+{
+    const __m256i low = _mm256_set1_epi16(0xFF), one = _mm256_set1_epi16(1);
+    auto rounded = [&](__m256i w) ZLV_AVX2 {
+        const __m256i high = Swapped ? _mm256_and_si256(w, low) : _mm256_srli_epi16(w, 8);
+        const __m256i carry = Swapped ? _mm256_srli_epi16(w, 15) : _mm256_and_si256(_mm256_srli_epi16(w, 7), one);
+        return _mm256_add_epi16(high, carry);
+    };
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * i + 32));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(rounded(a), rounded(b)), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), bytes);
+    }
+    return i;
+}
+
 }  // namespace
 
 VectorSpan SwapRedBlue3Span(bool inPlace)
@@ -434,6 +455,12 @@ VectorSpan Luma3Span(unsigned red, bool bt709)
 }
 
 VectorSpan Grey3Span() { return CpuHasAvx2() ? Grey3Avx2 : nullptr; }
+
+VectorSpan WordsToRoundedHighBytesSpan(bool swapped)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return swapped ? WordsToRoundedHighBytesAvx2<true> : WordsToRoundedHighBytesAvx2<false>;
+}
 
 VectorSpan UnpackPackedSpan(unsigned bits, bool bytes)
 {

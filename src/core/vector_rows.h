@@ -23,6 +23,8 @@ VectorSpan SwapRedBlue3Span(bool inPlace);
 VectorSpan Luma3Span(unsigned red, bool bt709);
 // Grey bytes to three equal bytes.
 VectorSpan Grey3Span();
+// 16-bit words (little-endian, or `swapped`) to their high byte rounded by bit 7, 255 kept.
+VectorSpan WordsToRoundedHighBytesSpan(bool swapped);
 // 12p pairs or 10p quads (the span counts these groups) to Mono8 bytes or to words of their own depth.
 VectorSpan UnpackPackedSpan(unsigned bits, bool bytes);
 // YUV 4:2:2 pairs (the span counts pairs) to BGR8 or RGB8 by the packed-table conversion.

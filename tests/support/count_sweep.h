@@ -19,11 +19,19 @@ using CountTransform = ZlvErrorType (*)(void*, const void*, uint32_t, uint32_t);
 // Converts into the destination as the rule says, or answers false for a code the transform refuses.
 using CountReference = std::function<bool(zlvref::Bytes&, const zlvref::Bytes&, size_t, uint32_t)>;
 
+using SourceBytesOf = size_t (*)(size_t count);
+
+// The source is `sourceBytesPerPixel` bytes a pixel, or, for sources whose pixels take no whole number
+// of bytes (4:1:1 groups, 10p and 12p streams, 12Packed pairs), exactly `sourceBytes(count)` long, so
+// that a read past the last pixel reaches the guard page.
 struct CountTransformCase {
     const char* name;
     CountTransform fn;
     CountReference ref;
     size_t sourceBytesPerPixel;
+    SourceBytesOf sourceBytes = nullptr;
+
+    size_t SourceBytes(size_t count) const { return sourceBytes ? sourceBytes(count) : count * sourceBytesPerPixel; }
 };
 
 // Reports the first failure of each code (status, canary or bytes) and goes on with the next code.
@@ -39,7 +47,7 @@ inline void ExpectMatchesReference(const CountTransformCase& t, const std::vecto
                 for (const Placement& placement : kPlacements) {
                     if (failed) break;
                     if (!WorthRunning(count, threads, placement)) continue;
-                    const zlvref::Bytes src = RandomBytes(count * t.sourceBytesPerPixel, ++seed);
+                    const zlvref::Bytes src = RandomBytes(t.SourceBytes(count), ++seed);
                     const zlvref::Bytes prefill = RandomBytes(zlvref::DestinationBytes(code, count), ++seed);
                     zlvref::Bytes expected = prefill;
                     t.ref(expected, src, count, code);
@@ -61,11 +69,12 @@ inline void ExpectMatchesReference(const CountTransformCase& t, const std::vecto
     }
 }
 
-// Every code of `codes` that the reference refuses must give -17 and leave the destination alone.
-inline void ExpectRefusesUnservedCodes(const CountTransformCase& t, const std::vector<uint32_t>& codes, uint32_t seed)
+// Every code of `codes` that the reference refuses must give -17, for a `count` that the transform
+// accepts, and leave the destination alone.
+inline void ExpectRefusesUnservedCodes(const CountTransformCase& t, const std::vector<uint32_t>& codes, uint32_t seed,
+                                       size_t count = 18)
 {
-    const size_t count = 18;
-    const zlvref::Bytes src = RandomBytes(count * t.sourceBytesPerPixel, seed);
+    const zlvref::Bytes src = RandomBytes(t.SourceBytes(count), seed);
     const zlvref::Bytes prefill = RandomBytes(count * 8, seed + 1);
     for (uint32_t code : codes) {
         zlvref::Bytes probe = prefill;

@@ -36,7 +36,8 @@ GuardedBuffer::~GuardedBuffer() { munmap(mapping_, mappingSize_); }
 
 void GuardedBuffer::assign(const std::vector<uint8_t>& bytes)
 {
-    std::memcpy(data_, bytes.data(), bytes.size() < size_ ? bytes.size() : size_);
+    const size_t n = bytes.size() < size_ ? bytes.size() : size_;
+    if (n != 0) std::memcpy(data_, bytes.data(), n);
 }
 
 CanaryBuffer::CanaryBuffer(size_t size, Guard guard, size_t offset)
@@ -48,7 +49,8 @@ CanaryBuffer::CanaryBuffer(size_t size, Guard guard, size_t offset)
 
 void CanaryBuffer::assign(const std::vector<uint8_t>& bytes)
 {
-    std::memcpy(inner_, bytes.data(), bytes.size() < size_ ? bytes.size() : size_);
+    const size_t n = bytes.size() < size_ ? bytes.size() : size_;
+    if (n != 0) std::memcpy(inner_, bytes.data(), n);
 }
 
 bool CanaryBuffer::canaryIntact() const

@@ -1,0 +1,167 @@
+// Scan-line resampling by the nearest element or by a blend of two neighbours, on the calling thread.
+#include "convert/resample.h"
+
+#include <zlv/zlv.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+#include "core/export_guard.h"
+
+namespace zlv {
+namespace {
+
+// The resampler reports success as 1, unlike every other function of the family.
+constexpr int32_t kResampled = 1;
+
+// trunc(scaled + 0.5) to 64 bits, kept as its low 32 bits and limited to `last`. A value that no
+// 64-bit integer holds (huge, infinite, NaN) is limited as well instead of being converted.
+uint32_t LimitedPosition(double scaled, uint32_t last)
+{
+    const double t = scaled + 0.5;
+    if (!(t >= -0x1p63 && t < 0x1p63)) return last;
+    const uint32_t position = static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(t)));
+    return position > last ? last : position;
+}
+
+template <size_t Bytes>
+void CopyNearestLine(uint8_t* out, const uint8_t* in, const uint32_t* indices, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) std::memcpy(out + i * Bytes, in + size_t{indices[i]} * Bytes, Bytes);
+}
+
+// Each byte is blended on its own in 1024ths with unsigned weights; a 16-bit sample is two bytes here.
+template <size_t Bytes>
+void BlendLinearLine(uint8_t* out, const uint8_t* in, const int32_t* positions, const int32_t* fractions,
+                     size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t f = fractions[i];
+        // The neighbour lies on the side of the fraction's sign; a fraction of 0 blends the element with itself.
+        const uint32_t wb = f < 0 ? 0u - static_cast<uint32_t>(f) : static_cast<uint32_t>(f);
+        const uint32_t wa = 1024u - wb;
+        const ptrdiff_t step = f > 0 ? ptrdiff_t{Bytes} : f < 0 ? -ptrdiff_t{Bytes} : 0;
+        const uint8_t* a = in + static_cast<size_t>(positions[i]) * Bytes;
+        const uint8_t* b = a + step;
+        for (size_t k = 0; k < Bytes; ++k) out[i * Bytes + k] = static_cast<uint8_t>((wa * a[k] + wb * b[k]) >> 10);
+    }
+}
+
+// Line k of either buffer starts k * stride elements from the first line; the offsets are 64-bit.
+template <size_t Bytes, class Line>
+void ForEachLine(void* destination, const void* source, int32_t destinationStride, int32_t sourceStride,
+                 int32_t lines, const Line& line)
+{
+    uint8_t* const dst = static_cast<uint8_t*>(destination);
+    const uint8_t* const src = static_cast<const uint8_t*>(source);
+    const ptrdiff_t dstStep = ptrdiff_t{destinationStride} * ptrdiff_t{Bytes};
+    const ptrdiff_t srcStep = ptrdiff_t{sourceStride} * ptrdiff_t{Bytes};
+    for (ptrdiff_t k = 0; k < lines; ++k) line(dst + k * dstStep, src + k * srcStep);
+}
+
+template <size_t Bytes>
+bool ResampleLinesOf(void* destination, const void* source, size_t count, int32_t destinationStride,
+                     int32_t sourceCount, int32_t sourceStride, int32_t lines, ResampleMode mode, double ratio)
+{
+    if (mode == ResampleNearest) {
+        const std::unique_ptr<uint32_t[]> indices(new (std::nothrow) uint32_t[count]);
+        if (!indices) return false;
+        FillNearestIndexTable(indices.get(), count, sourceCount, ratio);
+        ForEachLine<Bytes>(destination, source, destinationStride, sourceStride, lines,
+                           [&](uint8_t* out, const uint8_t* in) {
+                               CopyNearestLine<Bytes>(out, in, indices.get(), count);
+                           });
+        return true;
+    }
+    const std::unique_ptr<int32_t[]> positions(new (std::nothrow) int32_t[count]);
+    const std::unique_ptr<int32_t[]> fractions(new (std::nothrow) int32_t[count]);
+    if (!positions || !fractions) return false;
+    FillLinearIndexTable(positions.get(), fractions.get(), count, sourceCount, ratio);
+    ForEachLine<Bytes>(destination, source, destinationStride, sourceStride, lines,
+                       [&](uint8_t* out, const uint8_t* in) {
+                           BlendLinearLine<Bytes>(out, in, positions.get(), fractions.get(), count);
+                       });
+    return true;
+}
+
+}  // namespace
+
+void FillNearestIndexTable(uint32_t* table, size_t count, int32_t sourceCount, double ratio)
+{
+    const uint32_t last = static_cast<uint32_t>(sourceCount) - 1;
+    for (size_t i = 0; i < count; ++i) table[i] = LimitedPosition(static_cast<double>(i) * ratio, last);
+}
+
+void FillLinearIndexTable(int32_t* positions, int32_t* fractions, size_t count, int32_t sourceCount, double ratio)
+{
+    const uint32_t last = static_cast<uint32_t>(sourceCount) - 1;
+    for (size_t i = 0; i < count; ++i) {
+        const double scaled = static_cast<double>(i) * ratio;
+        const uint32_t position = LimitedPosition(scaled, last);
+        positions[i] = static_cast<int32_t>(position);
+        int32_t fraction = 0;
+        if (position != 0 && position != last) {
+            const double v = (scaled - static_cast<double>(position)) * 1024.0;
+            // Only a position that wrapped in 32 bits leaves -512..511; one beyond 32 bits is not converted.
+            if (v > -2147483649.0 && v < 2147483648.0) fraction = static_cast<int32_t>(v);
+        }
+        fractions[i] = fraction;
+    }
+}
+
+bool ResampleLines(void* destination, const void* source, int32_t destinationCount, int32_t destinationStride,
+                   int32_t sourceCount, int32_t sourceStride, int32_t lines, uint32_t bytesPerElement,
+                   ResampleMode mode, double ratio)
+{
+    if (destinationCount <= 0 || lines <= 0) return true;
+    const size_t count = static_cast<size_t>(destinationCount);
+    const auto run = [&](auto bytes) {
+        return ResampleLinesOf<decltype(bytes)::value>(destination, source, count, destinationStride, sourceCount,
+                                                       sourceStride, lines, mode, ratio);
+    };
+    switch (bytesPerElement) {
+    case 1: return run(std::integral_constant<size_t, 1>{});
+    case 2: return run(std::integral_constant<size_t, 2>{});
+    case 3: return run(std::integral_constant<size_t, 3>{});
+    case 4: return run(std::integral_constant<size_t, 4>{});
+    case 5: return run(std::integral_constant<size_t, 5>{});
+    default: return run(std::integral_constant<size_t, 6>{});
+    }
+}
+
+}  // namespace zlv
+
+using namespace zlv;
+
+int32_t ZlvResampleScanlinesEx(void* destination, const void* source, int32_t destinationCount,
+                               int32_t destinationStride, int32_t sourceCount, int32_t sourceStride, int32_t lines,
+                               uint32_t bytesPerElement, uint32_t mode, float num, float den)
+{
+    return GuardExport([&]() -> int32_t {
+        // A NaN denominator passes this test; its positions are limited like any other out of range.
+        if (!destination || !source || den == 0.0f) return ZlvErrorBadParameter;
+        if (bytesPerElement < 1 || bytesPerElement > 6) return ZlvErrorBadParameter;
+        if (mode != ResampleNearest && mode != ResampleLinear) return ZlvErrorBadParameter;
+        if (sourceCount <= 0) return ZlvErrorBadParameter;
+        // No table of a negative size can be allocated.
+        if (destinationCount < 0) return ZlvErrorResources;
+        if (lines <= 0 || destinationCount == 0) return kResampled;
+        // The quotient is taken in single precision and only then widened.
+        const float ratio = num / den;
+        return ResampleLines(destination, source, destinationCount, destinationStride, sourceCount, sourceStride,
+                             lines, bytesPerElement, static_cast<ResampleMode>(mode), static_cast<double>(ratio))
+                   ? kResampled
+                   : ZlvErrorResources;
+    });
+}
+
+int32_t ZlvResampleScanlines(void* destination, const void* source, int32_t destinationCount, int32_t sourceCount,
+                             int32_t lines, uint32_t bytesPerElement, uint32_t mode, float num, float den)
+{
+    return GuardExport([&] {
+        return ZlvResampleScanlinesEx(destination, source, destinationCount, destinationCount, sourceCount,
+                                      sourceCount, lines, bytesPerElement, mode, num, den);
+    });
+}
