@@ -24,6 +24,10 @@ extern "C++" {
 
 ZLV_API ZlvErrorType ZlvGetColorSpace(unsigned int* colorSpace, unsigned int format)
     ZLV_CXX_SYMBOL("_Z16ZlvGetColorSpacePjj");
+/* ZlvRaw16ImageTransform under another name. */
+ZLV_API ZlvErrorType ZlvRaw16ImageTransform_CC(void* destination, const void* source, unsigned int width,
+                                               unsigned int height, unsigned int code, unsigned int bayerPattern)
+    ZLV_CXX_SYMBOL("_Z25ZlvRaw16ImageTransform_CCPvPKvjjjj");
 
 #ifdef __cplusplus
 }
@@ -77,6 +81,13 @@ ZLV_API ZlvErrorType ZlvY12ImageTransformLE(void* destination, const void* sourc
 ZLV_API ZlvErrorType ZlvY16ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
 ZLV_API ZlvErrorType ZlvRaw8ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
                                            uint32_t code, uint32_t bayerPattern);
+
+/* Bayer samples filling whole little-endian 16-bit words; the one-call form takes the first byte in
+   memory of each word as an 8-bit sample and gives BGR8. */
+ZLV_API ZlvErrorType ZlvRaw16ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
+                                            uint32_t code, uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw16ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
+                                   uint32_t bayerPattern);
 
 /* YUV sources (U Y0 V Y1, U Y0 Y1 V Y2 Y3, U Y V) to the 8-bit outputs. */
 ZLV_API ZlvErrorType ZlvYUV422ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);

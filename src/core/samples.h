@@ -18,6 +18,18 @@ struct ByteSamples {
     static uint32_t At(Row row, size_t x) { return row[x]; }
 };
 
+// The first byte in memory of each 16-bit word, as an 8-bit sample (the low byte of a little-endian
+// word).
+struct FirstBytesOfWords {
+    static constexpr unsigned kBits = 8;
+    using Row = const uint8_t*;
+    static Row RowOf(const void* image, size_t width, size_t y)
+    {
+        return static_cast<const uint8_t*>(image) + 2 * y * width;
+    }
+    static uint32_t At(Row row, size_t x) { return row[2 * x]; }
+};
+
 // One sample per 16-bit word: `Swapped` exchanges the word's bytes (big-endian words on this host),
 // `Shift` moves the significant bits up, and bits moved above bit 15 are lost. `Bits` is the width the
 // transform treats the samples as having; nothing masks the bits above it.

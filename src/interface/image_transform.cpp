@@ -104,7 +104,12 @@ int32_t RouteRaw(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t 
         if (mode > ZlvDebayerModeYuv422) return ZlvErrorBadParameter;
         return kRouteNotBuilt;  // 3x3 and the integer demosaics
     }
-    if (in.PixelInfo.BitsPerPixel == 16) return kRouteNotBuilt;  // 16-bit Bayer and 16-bit containers
+    if (in.PixelInfo.BitsPerPixel == 16) {
+        const ZlvPixelInfo& bayer = in.PixelInfo;
+        if (bayer.BitsUsed == 16 && bayer.Endianness == 0 && code != OutputBgr16)
+            return ZlvRaw16ImageTransform(dst.Data, src.Data, in.Width, in.Height, code, bayer.BayerPattern);
+        return kRouteNotBuilt;  // the 16-bit-container demosaic
+    }
     return ZlvErrorBadParameter;
 }
 

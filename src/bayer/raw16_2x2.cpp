@@ -1,0 +1,75 @@
+// 2x2 demosaic of Bayer samples that fill whole little-endian 16-bit words.
+#include <zlv/zlv.h>
+
+#include "bayer/bayer_pattern.h"
+#include "bayer/demosaic2x2.h"
+#include "bayer/raw16.h"
+#include "core/export_guard.h"
+#include "core/row_cursor.h"
+
+namespace zlv {
+namespace {
+
+// The sums run on the full 16-bit samples; an 8-bit output drops the low byte only when it stores.
+// The last column is a whole-pixel copy of the one before it, the last row a copy of the row above.
+template <class Samples, uint32_t Code>
+void DemosaicWords(uint8_t* destination, const void* source, size_t width, size_t height, uint32_t pattern)
+{
+    using Writer = PixelWriter<Code, Samples::kBits>;
+    Demosaic2x2Rows<Samples, LastColumn::CopyPixel>(source, width, height, pattern, [&](size_t y) {
+        return PixelRowSink<Writer>{destination + y * width * Writer::kBytes};
+    });
+    RepeatRowAbove<Writer::kBytes>(destination, width, height);
+}
+
+int32_t TransformRaw16(void* destination, const void* source, uint32_t width, uint32_t height, uint32_t code,
+                       uint32_t bayerPattern)
+{
+    if (!destination || !source || width == 0 || height == 0 || width % 2 || height % 2 ||
+        !IsAcceptedBayerPattern(bayerPattern))
+        return ZlvErrorBadParameter;
+    const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
+    const bool served = WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 23, 30>(code, [&](auto c) {
+        DemosaicWords<WordSamples<16>, decltype(c)::value>(static_cast<uint8_t*>(destination), source, width, height,
+                                                           pattern);
+    });
+    return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
+}
+
+}  // namespace
+
+void DemosaicRaw16ToBgr8OneCall(uint8_t* destination, const void* source, uint32_t width, uint32_t height,
+                                uint32_t pattern)
+{
+    DemosaicWords<FirstBytesOfWords, OutputBgr8>(destination, source, width, height, pattern);
+}
+
+}  // namespace zlv
+
+using namespace zlv;
+
+ZlvErrorType ZlvRaw16ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
+                                    uint32_t code, uint32_t bayerPattern)
+{
+    return GuardExport([&] { return TransformRaw16(destination, source, width, height, code, bayerPattern); });
+}
+
+// The same transform under a C++ symbol.
+ZlvErrorType ZlvRaw16ImageTransform_CC(void* destination, const void* source, unsigned int width, unsigned int height,
+                                       unsigned int code, unsigned int bayerPattern)
+{
+    return GuardExport([&] { return TransformRaw16(destination, source, width, height, code, bayerPattern); });
+}
+
+ZlvErrorType ZlvRaw16ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
+                           uint32_t bayerPattern)
+{
+    return GuardExport([&]() -> int32_t {
+        if (!destination || !source || width % 2 || height % 2 || height == 0 || width == 0 ||
+            !IsAcceptedBayerPattern(bayerPattern))
+            return ZlvErrorBadParameter;
+        DemosaicRaw16ToBgr8OneCall(static_cast<uint8_t*>(destination), source, width, height,
+                                   ExchangeBayerPattern(bayerPattern));
+        return ZlvErrorSuccess;
+    });
+}
