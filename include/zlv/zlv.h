@@ -89,6 +89,10 @@ ZLV_API ZlvErrorType ZlvRaw16ImageTransform(void* destination, const void* sourc
 ZLV_API ZlvErrorType ZlvRaw16ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
                                    uint32_t bayerPattern);
 
+/* Bayer samples in 16-bit words of any byte order and alignment, as the parameters say. */
+ZLV_API ZlvErrorType ZlvRaw16ImageTransformEx(void* destination, const void* source, uint32_t width,
+                                              uint32_t height, uint32_t code, const Container16Params* parameters);
+
 /* YUV sources (U Y0 V Y1, U Y0 Y1 V Y2 Y3, U Y V) to the 8-bit outputs. */
 ZLV_API ZlvErrorType ZlvYUV422ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
 ZLV_API ZlvErrorType ZlvYUV411ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "core/output_format.h"
+#include "core/row_cursor.h"
 #include "core/row_driver.h"
 #include "core/samples.h"
 #include "core/vector_rows.h"
@@ -96,6 +97,19 @@ void Demosaic2x2Rows(const void* source, size_t width, size_t height, uint32_t p
                 DemosaicRow2x2<Samples, false, Tail>(sink, blueRow, redRow, width);
         }
     });
+}
+
+// The whole image for output `Code`: rows 0 to height-2 by the window, then the last row as a copy of
+// the row above. `vector`, for byte samples, converts a leading run of each row.
+template <class Samples, uint32_t Code, LastColumn Tail>
+void Demosaic2x2Image(uint8_t* destination, const void* source, size_t width, size_t height, uint32_t pattern,
+                      VectorDemosaicRow vector = nullptr)
+{
+    using Writer = PixelWriter<Code, Samples::kBits>;
+    Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, [&](size_t y) {
+        return PixelRowSink<Writer>{destination + y * width * Writer::kBytes, vector};
+    });
+    RepeatRowAbove<Writer::kBytes>(destination, width, height);
 }
 
 }  // namespace zlv

@@ -10,18 +10,6 @@
 namespace zlv {
 namespace {
 
-// The sums run on the full 16-bit samples; an 8-bit output drops the low byte only when it stores.
-// The last column is a whole-pixel copy of the one before it, the last row a copy of the row above.
-template <class Samples, uint32_t Code>
-void DemosaicWords(uint8_t* destination, const void* source, size_t width, size_t height, uint32_t pattern)
-{
-    using Writer = PixelWriter<Code, Samples::kBits>;
-    Demosaic2x2Rows<Samples, LastColumn::CopyPixel>(source, width, height, pattern, [&](size_t y) {
-        return PixelRowSink<Writer>{destination + y * width * Writer::kBytes};
-    });
-    RepeatRowAbove<Writer::kBytes>(destination, width, height);
-}
-
 int32_t TransformRaw16(void* destination, const void* source, uint32_t width, uint32_t height, uint32_t code,
                        uint32_t bayerPattern)
 {
@@ -30,8 +18,9 @@ int32_t TransformRaw16(void* destination, const void* source, uint32_t width, ui
         return ZlvErrorBadParameter;
     const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
     const bool served = WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 23, 30>(code, [&](auto c) {
-        DemosaicWords<WordSamples<16>, decltype(c)::value>(static_cast<uint8_t*>(destination), source, width, height,
-                                                           pattern);
+        // The sums run on the full samples; an 8-bit output drops the low byte only when it stores.
+        Demosaic2x2Image<WordSamples<16>, decltype(c)::value, LastColumn::CopyPixel>(
+            static_cast<uint8_t*>(destination), source, width, height, pattern);
     });
     return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }
@@ -41,7 +30,8 @@ int32_t TransformRaw16(void* destination, const void* source, uint32_t width, ui
 void DemosaicRaw16ToBgr8OneCall(uint8_t* destination, const void* source, uint32_t width, uint32_t height,
                                 uint32_t pattern)
 {
-    DemosaicWords<FirstBytesOfWords, OutputBgr8>(destination, source, width, height, pattern);
+    Demosaic2x2Image<FirstBytesOfWords, OutputBgr8, LastColumn::CopyPixel>(destination, source, width, height,
+                                                                            pattern);
 }
 
 }  // namespace zlv

@@ -57,15 +57,14 @@ bool DemosaicRaw8(uint8_t* destination, const uint8_t* source, size_t width, siz
                   uint32_t pattern)
 {
     return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8>(code, [&](auto outputCode) {
-        using Writer = PixelWriter<decltype(outputCode)::value, 8>;
-        const RowCursor image = MakeRowCursor(destination, width, height, Writer::kBytes);
-        const VectorDemosaicRow vector = Writer::kBytes == 3 ? DemosaicRow2x2To3Bytes()
-                                         : Writer::kBytes == 1 ? DemosaicRow2x2ToLuma(Writer::kFormat.luma == Luma::Bt709)
-                                                               : nullptr;
-        Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(source, width, height, pattern, [&](size_t y) {
-            return PixelRowSink<Writer>{image.current + y * width * Writer::kBytes, vector};
-        });
-        RepeatRowAbove<Writer::kBytes>(destination, width, height);
+        constexpr uint32_t kCode = decltype(outputCode)::value;
+        constexpr OutputFormat kFormat = kOutputFormats[kCode];
+        const VectorDemosaicRow vector = kFormat.channels == 3 && kFormat.bits == 8 ? DemosaicRow2x2To3Bytes()
+                                         : kFormat.channels == 1 && kFormat.bits == 8
+                                             ? DemosaicRow2x2ToLuma(kFormat.luma == Luma::Bt709)
+                                             : nullptr;
+        Demosaic2x2Image<ByteSamples, kCode, LastColumn::Recompute>(destination, source, width, height, pattern,
+                                                                     vector);
     });
 }
 

@@ -51,6 +51,15 @@ struct WordSamples {
     }
 };
 
+// The top 8 bits of each sample of `Samples`, for outputs that reduce every sample before any sum.
+template <class Samples>
+struct HighBytesOf {
+    static constexpr unsigned kBits = 8;
+    using Row = typename Samples::Row;
+    static Row RowOf(const void* image, size_t width, size_t y) { return Samples::RowOf(image, width, y); }
+    static uint32_t At(Row row, size_t x) { return Samples::At(row, x) >> (Samples::kBits - 8); }
+};
+
 // The two 12-bit pixels of a 12Packed pair b0 b1 b2: b0 above the low nibble of b1, b2 above its high
 // nibble.
 struct Mono12PackedPair {

@@ -108,7 +108,8 @@ int32_t RouteRaw(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t 
         const ZlvPixelInfo& bayer = in.PixelInfo;
         if (bayer.BitsUsed == 16 && bayer.Endianness == 0 && code != OutputBgr16)
             return ZlvRaw16ImageTransform(dst.Data, src.Data, in.Width, in.Height, code, bayer.BayerPattern);
-        return kRouteNotBuilt;  // the 16-bit-container demosaic
+        const Container16Params words{0, bayer.Alignment, bayer.BitsUsed, bayer.Endianness, bayer.BayerPattern};
+        return ZlvRaw16ImageTransformEx(dst.Data, src.Data, in.Width, in.Height, code, &words);
     }
     return ZlvErrorBadParameter;
 }
