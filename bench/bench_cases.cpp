@@ -238,6 +238,48 @@ const Conversion kConversions[] = {
          return [=] { return ZlvFlip(d, w, h, 1, 4); };
      },
      nullptr, ZLV_NO_PEER},
+    {"Raw16ToBgr8", Source::Bytes, 16, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvRaw16ImageTransform(d, s, w, h, OutputBgr8, ZlvBayerPatternBggr); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Raw16ToBgr16", Source::Bytes, 16, 48,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvRaw16ImageTransform(d, s, w, h, OutputBgr16, ZlvBayerPatternBggr); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Raw16Ex12ToBgr8", Source::Words12, 16, 24,  // 12 bits at the low end of little-endian words
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] {
+             const Container16Params words{0, 1, 12, 0, ZlvBayerPatternBggr};
+             return ZlvRaw16ImageTransformEx(d, s, w, h, OutputBgr8, &words);
+         };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Raw16Ex12BEToBgr8", Source::Words12, 16, 24,  // the same, big-endian words
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] {
+             const Container16Params words{0, 1, 12, 1, ZlvBayerPatternBggr};
+             return ZlvRaw16ImageTransformEx(d, s, w, h, OutputBgr8, &words);
+         };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Raw16Ex12ToMono8", Source::Words12, 16, 8,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] {
+             const Container16Params words{0, 1, 12, 0, ZlvBayerPatternBggr};
+             return ZlvRaw16ImageTransformEx(d, s, w, h, OutputMono8, &words);
+         };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Raw16Ex12ToBgr12", Source::Words12, 16, 48,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] {
+             const Container16Params words{0, 1, 12, 0, ZlvBayerPatternBggr};
+             return ZlvRaw16ImageTransformEx(d, s, w, h, OutputBgr12, &words);
+         };
+     },
+     nullptr, ZLV_NO_PEER},
     {"ImageTransform_Raw8ToBgr8", Source::Bytes, 8, 24, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
 };
 

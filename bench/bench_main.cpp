@@ -90,6 +90,8 @@ const Target kTargets[] = {
     {"Mono10pToMono10", nullptr, "all", false, 0.5},
     {"Mono16ToMono8", nullptr, "one", true, 1.4},
     {"Mono16ToMono8", nullptr, "all", false, 0.5},
+    {"Raw16Ex12ToBgr8", nullptr, "all", false, 0.5},
+    {"Raw16Ex12BEToBgr8", nullptr, "all", false, 0.5},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }
