@@ -31,6 +31,14 @@ struct Rgb {
     uint32_t r, g, b;
 };
 
+// The sample readers that the vector rows serve: bytes, and words reduced to their top byte.
+template <class Samples>
+inline constexpr bool kHasVectorRows = false;
+template <>
+inline constexpr bool kHasVectorRows<ByteSamples> = true;
+template <unsigned Shift, bool Swapped>
+inline constexpr bool kHasVectorRows<HighBytesOf<WordSamples<16, Shift, Swapped>>> = true;
+
 // Writes pixels of one output code into one destination row; `vector`, where the caller has one for
 // this output, converts a leading run of the row.
 template <class Writer>
@@ -47,9 +55,9 @@ struct PixelRowSink {
     template <class Samples, bool FirstIsRed>
     size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
     {
-        if constexpr (std::is_same_v<Samples, ByteSamples>)
+        if constexpr (kHasVectorRows<Samples>)
             if (vector) return vector(row, a, b, width, FirstIsRed == Writer::kFormat.rgbOrder);
-        return 0;  // the vector rows read bytes
+        return 0;
     }
     void RepeatPrevious(size_t x)
     {

@@ -23,9 +23,18 @@ void DemosaicContainer(void* destination, const void* source, size_t width, size
 {
     using Words = WordSamples<16, Shift, Swapped>;
     auto* dst = static_cast<uint8_t*>(destination);
-    if constexpr (kOutputFormats[Code].bits == 8)
+    constexpr OutputFormat kFormat = kOutputFormats[Code];
+    if constexpr (kFormat.bits == 8) {
         // The 8-bit outputs reduce every sample to its top byte before the green sum.
-        Demosaic2x2Image<HighBytesOf<Words>, Code, LastColumn::CopyPixel>(dst, source, width, height, pattern);
+        const VectorDemosaicRow vector =
+            kFormat.channels == 3   ? DemosaicWordRow2x2ToBytes(Shift, Swapped, DemosaicBytes::Color3)
+            : kFormat.channels == 1 ? DemosaicWordRow2x2ToBytes(Shift, Swapped, kFormat.luma == Luma::Bt709
+                                                                                     ? DemosaicBytes::Luma709
+                                                                                     : DemosaicBytes::Luma601)
+                                    : nullptr;
+        Demosaic2x2Image<HighBytesOf<Words>, Code, LastColumn::CopyPixel>(dst, source, width, height, pattern,
+                                                                           vector);
+    }
     else
         Demosaic2x2Image<Words, ContainerWriterCode(Code), LastColumn::CopyPixel>(dst, source, width, height, pattern);
 }

@@ -210,14 +210,44 @@ constexpr ShuffleMask OddTwiceMask()
 }
 constexpr ShuffleMask kOddTwice = OddTwiceMask();
 
+// 32 samples from column x of a row of bytes.
+struct ByteLoader {
+    ZLV_AVX2 static __m256i Load32(const uint8_t* row, size_t x)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    }
+};
+
+constexpr ShuffleMask kSwapBytePairs = [] {
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) m.bytes[j] = m.bytes[j + 16] = static_cast<int8_t>(j ^ 1);
+    return m;
+}();
+
+// 32 samples from column x of a row of 16-bit words: each word (bytes exchanged first when `Swapped`)
+// moved up by `Shift`, cut to 16 bits, and reduced to its top byte.
+template <unsigned Shift, bool Swapped>
+struct WordHighByteLoader {
+    ZLV_AVX2 static __m256i TopBytes(const uint8_t* p)
+    {
+        __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        if (Swapped) w = _mm256_shuffle_epi8(w, Mask(kSwapBytePairs));
+        return _mm256_srli_epi16(_mm256_slli_epi16(w, Shift), 8);
+    }
+    ZLV_AVX2 static __m256i Load32(const uint8_t* row, size_t x)
+    {
+        const uint8_t* p = row + 2 * x;
+        return _mm256_permute4x64_epi64(_mm256_packus_epi16(TopBytes(p), TopBytes(p + 32)), 0xD8);
+    }
+};
+
+template <class Loader>
 ZLV_AVX2 inline Window32 LoadWindow32(const uint8_t* a, const uint8_t* b, size_t x)
 {
     const __m256i odd = _mm256_set1_epi16(static_cast<short>(0xFF00));
     const __m256i oddTwice = Mask(kOddTwice);
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x + 1));
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x + 1));
+    const __m256i a0 = Loader::Load32(a, x), a1 = Loader::Load32(a, x + 1);
+    const __m256i b0 = Loader::Load32(b, x), b1 = Loader::Load32(b, x + 1);
     return {_mm256_blendv_epi8(a0, a1, odd),
             FloorAverage(_mm256_shuffle_epi8(a0, oddTwice), _mm256_blendv_epi8(b0, b1, odd)),
             _mm256_shuffle_epi8(b0, oddTwice)};
@@ -236,11 +266,12 @@ ZLV_AVX2 inline size_t ForEachWindow32(size_t width, const Step& step)
     return width - 2;
 }
 
+template <class Loader>
 ZLV_AVX2 size_t DemosaicRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                            bool firstLeads)
 {
     return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
-        const Window32 w = LoadWindow32(a, b, x);
+        const Window32 w = LoadWindow32<Loader>(a, b, x);
         if (firstLeads)
             StoreInterleaved3(out + 3 * x, w.first, w.green, w.second);
         else
@@ -249,12 +280,12 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const
 }
 
 // Luma bytes; `firstLeads` means the window's first colour is blue.
-template <bool Bt709>
+template <class Loader, bool Bt709>
 ZLV_AVX2 size_t DemosaicRow2x2ToLumaAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                          bool firstLeads)
 {
     return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
-        const Window32 w = LoadWindow32(a, b, x);
+        const Window32 w = LoadWindow32<Loader>(a, b, x);
         const __m256i luma = firstLeads ? Luma32<Bt709>(w.second, w.green, w.first)
                                         : Luma32<Bt709>(w.first, w.green, w.second);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
@@ -475,12 +506,47 @@ VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder)
     return rgbOrder ? Yuv422To3BytesAvx2<true> : Yuv422To3BytesAvx2<false>;
 }
 
-VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRow2x2To3BytesAvx2 : nullptr; }
+namespace {
+
+// The row of one loader for a byte output: three bytes, or BT.601 or BT.709 luma.
+template <class Loader>
+VectorDemosaicRow DemosaicRowOf(DemosaicBytes output)
+{
+    switch (output) {
+    case DemosaicBytes::Color3: return DemosaicRow2x2To3BytesAvx2<Loader>;
+    case DemosaicBytes::Luma601: return DemosaicRow2x2ToLumaAvx2<Loader, false>;
+    default: return DemosaicRow2x2ToLumaAvx2<Loader, true>;
+    }
+}
+
+template <bool Swapped>
+VectorDemosaicRow WordDemosaicRowOf(unsigned shift, DemosaicBytes output)
+{
+    switch (shift) {
+    case 0: return DemosaicRowOf<WordHighByteLoader<0, Swapped>>(output);
+    case 1: return DemosaicRowOf<WordHighByteLoader<1, Swapped>>(output);
+    case 2: return DemosaicRowOf<WordHighByteLoader<2, Swapped>>(output);
+    case 3: return DemosaicRowOf<WordHighByteLoader<3, Swapped>>(output);
+    case 4: return DemosaicRowOf<WordHighByteLoader<4, Swapped>>(output);
+    case 6: return DemosaicRowOf<WordHighByteLoader<6, Swapped>>(output);
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRowOf<ByteLoader>(DemosaicBytes::Color3) : nullptr; }
 
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)
 {
     if (!CpuHasAvx2()) return nullptr;
-    return bt709 ? DemosaicRow2x2ToLumaAvx2<true> : DemosaicRow2x2ToLumaAvx2<false>;
+    return DemosaicRowOf<ByteLoader>(bt709 ? DemosaicBytes::Luma709 : DemosaicBytes::Luma601);
+}
+
+VectorDemosaicRow DemosaicWordRow2x2ToBytes(unsigned shift, bool swapped, DemosaicBytes output)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return swapped ? WordDemosaicRowOf<true>(shift, output) : WordDemosaicRowOf<false>(shift, output);
 }
 
 }  // namespace zlv
