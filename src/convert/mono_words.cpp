@@ -57,8 +57,8 @@ ZlvErrorType ZlvY12ImageTransformLE(void* destination, const void* source, uint3
     return GuardExport([&] { return TransformWordsLE<12>(destination, source, count, code); });
 }
 
-// Big-endian 16-bit words read byte by byte: green is the high byte h; red and blue are raised by one
-// from bits 7 and 6 of the low byte unless h is 255. Mono16 keeps the source words as they are.
+// Big-endian 16-bit words read byte by byte: green is the high byte; red and blue are the high byte
+// rounded by bits 7 and 6 of the word. Mono16 keeps the source words as they are.
 ZlvErrorType ZlvY16ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
 {
     return GuardExport([&]() -> int32_t {
@@ -70,10 +70,10 @@ ZlvErrorType ZlvY16ImageTransform(void* destination, const void* source, uint32_
         const bool served = WithOutputCode<0, 1, 2, 3, 4, 5>(code, [&](auto c) {
             using Writer = PixelWriter<decltype(c)::value, 8>;
             MapPixels<2, Writer::kBytes>(destination, source, count, [](uint8_t* out, const uint8_t* in) {
-                const uint32_t h = in[0], l = in[1];
-                const uint32_t r = h == 255 ? 255 : h + (l >> 7);
-                const uint32_t b = h == 255 ? 255 : h + ((l >> 6) & 1);
-                Writer::Store(out, r, h, b);
+                const uint32_t w = uint32_t{in[0]} << 8 | in[1];
+                const WordRounding rule = kHighByteRounding;
+                Writer::Store(out, RoundedByte(w, rule.shift, rule.carry), w >> 8,
+                              RoundedByte(w, rule.shift, rule.blueCarry));
             });
         });
         return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;

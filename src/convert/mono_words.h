@@ -22,6 +22,23 @@ struct WordCodes {
     static constexpr uint32_t kRgba = FindOutputCode(4, Bits, true, Luma::None);
 };
 
+// How a word becomes a byte: shifted right by `shift` (16 leaves nothing) and raised by one, unless it
+// is 255, when the word has the bit `carry` (grey and red) or `blueCarry` (blue of grey BGR).
+struct WordRounding {
+    uint32_t shift;
+    uint32_t carry;
+    uint32_t blueCarry;
+};
+
+// The high byte, rounded by the bit below it (blue by the next one down).
+inline constexpr WordRounding kHighByteRounding{8, 0x80, 0x40};
+
+inline uint32_t RoundedByte(uint32_t word, uint32_t shift, uint32_t carry)
+{
+    const uint32_t v = (word >> shift) & 0xFF;
+    return v + (v != 255 && (word & carry) != 0);
+}
+
 // Grey samples, one per 16-bit word as `Samples` reads them, to the pixels of `Writer`.
 template <class Writer, class Samples>
 void WordsToPixels(void* destination, const void* source, size_t count)

@@ -8,6 +8,8 @@
 #include <type_traits>
 
 #include "convert/mono_rgb.h"
+#include "convert/mono_words.h"
+#include "convert/packed_mono.h"
 #include "convert/pixel_map.h"
 #include "convert/yuv.h"
 #include "core/output_format.h"
@@ -20,17 +22,6 @@ namespace {
 
 // ---- 16-bit words to bytes ----
 
-// How a word becomes a byte: shifted right by `shift` (16 leaves nothing) and raised by one, unless it
-// is 255, when the word has the bit `carry` (grey and red) or `blueCarry` (blue of grey BGR).
-struct WordRounding {
-    uint32_t shift;
-    uint32_t carry;
-    uint32_t blueCarry;
-};
-
-// The high byte, rounded by the bit below it (blue by the next one down).
-inline constexpr WordRounding kHighByteRounding{8, 0x80, 0x40};
-
 // 1 << exponent as a 16-bit mask: none for a negative exponent or one beyond the word.
 uint32_t WordBit(int64_t exponent) { return exponent >= 0 && exponent < 16 ? 1u << exponent : 0; }
 
@@ -42,12 +33,6 @@ WordRounding SelectWordRounding(uint32_t useBits, uint32_t bits)
     const int64_t shift = int64_t{bits} - 8;
     const uint32_t wordShift = shift < 0 || shift > 16 ? 16 : static_cast<uint32_t>(shift);
     return {wordShift, WordBit(shift - 1), WordBit(shift - 2)};
-}
-
-inline uint32_t RoundedByte(uint32_t word, uint32_t shift, uint32_t carry)
-{
-    const uint32_t v = (word >> shift) & 0xFF;
-    return v + (v != 255 && (word & carry) != 0);
 }
 
 template <bool Swapped>
@@ -244,12 +229,7 @@ void ConvertYuv411ToRgbPlanes(const YuvConverter& converter, uint8_t* red, uint8
 
 void UnpackPacked12BitTo8Bit(void* destination, const void* source, size_t count)
 {
-    using Writer = PixelWriter<OutputMono8, 12>;  // a grey sample's top 8 bits
-    MapPixels<3, 2>(destination, source, count / 2, [](uint8_t* out, const uint8_t* in) {
-        const Mono12PackedPair pair = ReadMono12PackedPair(in);
-        Writer::StoreGrey(out, pair.first);
-        Writer::StoreGrey(out + 1, pair.second);
-    });
+    ConvertMono12Packed(destination, source, count, OutputMono8);  // the high 8 bits of each pixel
 }
 
 void UnpackPacked12BitTo16Bit(void* destination, const void* source, size_t count)

@@ -2,6 +2,7 @@
 #include <zlv/zlv.h>
 
 #include "convert/mono_words.h"
+#include "convert/packed_mono.h"
 #include "convert/pixel_map.h"
 #include "core/export_guard.h"
 #include "core/output_format.h"
@@ -53,7 +54,9 @@ int32_t TransformPackedStream(void* destination, const void* source, uint32_t co
     return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }
 
-int32_t TransformMono12Packed(void* destination, const void* source, uint32_t count, uint32_t code)
+}  // namespace
+
+bool ConvertMono12Packed(void* destination, const void* source, size_t count, uint32_t code)
 {
     const bool served = WithPackedMonoCode<12>(code, [&](auto writer) {
         using Writer = decltype(writer);
@@ -63,10 +66,9 @@ int32_t TransformMono12Packed(void* destination, const void* source, uint32_t co
             Writer::StoreGrey(out + Writer::kBytes, pair.second);
         });
     });
-    return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
+    return served;
 }
 
-}  // namespace
 }  // namespace zlv
 
 using namespace zlv;
@@ -91,6 +93,6 @@ ZlvErrorType ZlvY12PackedImageTransform(void* destination, const void* source, u
 {
     return GuardExport([&]() -> int32_t {
         if (!destination || !source || count % 2) return ZlvErrorBadParameter;
-        return TransformMono12Packed(destination, source, count, code);
+        return ConvertMono12Packed(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
     });
 }

@@ -105,7 +105,8 @@ void MirrorImage(void* buffer, size_t n, size_t rows, bool upsideDown)
 }
 
 // Calls mirror(element, elements per row) with the element layout of a code; false for a code that the
-// mirroring modes refuse. YUV 4:1:1 widths are multiples of 4 here.
+// mirroring modes refuse. YUV 4:1:1 widths are multiples of 4 here. The upside-down mode moves rows of
+// the same elements.
 template <class Mirror>
 bool WithMirrorElement(uint32_t code, uint32_t width, const Mirror& mirror)
 {
@@ -125,16 +126,6 @@ bool WithMirrorElement(uint32_t code, uint32_t width, const Mirror& mirror)
 }
 
 }  // namespace
-
-uint32_t GetFlipBytesPerPixel(uint32_t code)
-{
-    switch (code) {
-    case 2: case 5: case 7: case 10: return 2;
-    case 3: case 4: return 3;
-    case kYuv411: case 6: case 8: return 6;
-    default: return 1;
-    }
-}
 
 void FlipRowsInPlace(void* buffer, size_t rowBytes, size_t rows)
 {
@@ -179,8 +170,12 @@ ZlvErrorType ZlvFlip(void* buffer, uint32_t width, uint32_t height, uint32_t mod
         // YUV 4:1:1 rows hold whole 6-byte groups of four pixels only.
         if (code == kYuv411 && width % 4) return ZlvErrorBadParameter;
         if (mode == 2) {
-            const size_t elements = code == kYuv411 ? width / 4 : width;
-            FlipRowsInPlace(buffer, elements * GetFlipBytesPerPixel(code), height);
+            // Rows of the code's elements; codes that have none are taken as rows of width bytes.
+            size_t rowBytes = width;
+            WithMirrorElement(code, width, [&](auto element, size_t elements) {
+                rowBytes = elements * decltype(element)::kBytes;
+            });
+            FlipRowsInPlace(buffer, rowBytes, height);
             return ZlvErrorSuccess;
         }
         const bool served = WithMirrorElement(code, width, [&](auto element, size_t elements) {
