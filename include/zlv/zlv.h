@@ -82,6 +82,24 @@ ZLV_API ZlvErrorType ZlvY16ImageTransform(void* destination, const void* source,
 ZLV_API ZlvErrorType ZlvRaw8ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
                                            uint32_t code, uint32_t bayerPattern);
 
+/* 8-bit Bayer by the 3x3 interpolation; one-call forms to BGR8 and to grey BGR8. */
+ZLV_API ZlvErrorType ZlvRaw8ImageTransform_3x3(void* destination, const void* source, uint32_t width,
+                                               uint32_t height, uint32_t code, uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw8ToBGR_3x3(void* destination, const void* source, uint32_t width, uint32_t height,
+                                      uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw8ToBGR_mono(void* destination, const void* source, uint32_t width, uint32_t height,
+                                       uint32_t bayerPattern);
+
+/* Packed Bayer: 12Packed pairs, and the 12p and 10p bit streams, by the 2x2 demosaic. */
+ZLV_API ZlvErrorType ZlvRaw12ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
+                                            uint32_t code, uint32_t bayerPattern, uint32_t bitsUsed);
+ZLV_API ZlvErrorType ZlvRaw12pImageTransform(void* destination, const void* source, uint32_t width,
+                                             uint32_t height, uint32_t code, uint32_t bayerPattern,
+                                             uint32_t bitsUsed);
+ZLV_API ZlvErrorType ZlvRaw10pImageTransform(void* destination, const void* source, uint32_t width,
+                                             uint32_t height, uint32_t code, uint32_t bayerPattern,
+                                             uint32_t bitsUsed);
+
 /* Bayer samples filling whole little-endian 16-bit words; the one-call form takes the first byte in
    memory of each word as an 8-bit sample and gives BGR8. */
 ZLV_API ZlvErrorType ZlvRaw16ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,

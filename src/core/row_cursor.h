@@ -46,6 +46,15 @@ void RepeatRowAbove(void* destination, size_t width, size_t height)
     CopyRow<BytesPerPixel>(cursor, above, width);
 }
 
+// Fills row 0 with a copy of row 1.
+template <size_t BytesPerPixel>
+void RepeatRowBelow(uint8_t* destination, size_t width, size_t height)
+{
+    const RowCursor first = MakeRowCursor(destination, width, height, BytesPerPixel);
+    const RowCursor second{first.current + width * BytesPerPixel, first.begin, first.end};
+    CopyRow<BytesPerPixel>(first, second, width);
+}
+
 // YUV 4:2:2 destination: groups U Y0 V Y1 for pixels 2k and 2k+1 in raster order.
 struct Yuv422Cursor {
     uint8_t* current;     // U byte of the group that holds the current pixel

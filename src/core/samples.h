@@ -88,4 +88,45 @@ struct PackedPixelStream {
     }
 };
 
+// 12Packed Bayer rows, each sample as its 12-bit value moved to the top of 16 bits. Width is even, so
+// every row starts with a whole pair.
+struct Packed12Samples {
+    static constexpr unsigned kBits = 16;
+    using Row = const uint8_t*;
+    static Row RowOf(const void* image, size_t width, size_t y)
+    {
+        return static_cast<const uint8_t*>(image) + y * (width / 2) * 3;
+    }
+    static uint32_t At(Row row, size_t x)
+    {
+        const Mono12PackedPair pair = ReadMono12PackedPair(row + 3 * (x / 2));
+        return (x % 2 ? pair.second : pair.first) << 4;
+    }
+};
+
+// The high bytes of 12Packed Bayer samples: the first and third byte of each pair. The middle byte, which
+// holds only low nibbles, is never read.
+struct Packed12HighBytes {
+    static constexpr unsigned kBits = 8;
+    using Row = const uint8_t*;
+    static Row RowOf(const void* image, size_t width, size_t y) { return Packed12Samples::RowOf(image, width, y); }
+    static uint32_t At(Row row, size_t x) { return row[3 * (x / 2) + 2 * (x % 2)]; }
+};
+
+// Bayer rows of a bit-packed stream, each sample moved to the top of 16 bits. A row is the stream position
+// of its first pixel, so a row may begin inside a byte.
+template <unsigned Bits>
+struct PackedStreamSamples {
+    static constexpr unsigned kBits = 16;
+    struct Row {
+        PackedPixelStream<Bits> stream;
+        size_t first;
+    };
+    static Row RowOf(const void* image, size_t width, size_t y)
+    {
+        return {{static_cast<const uint8_t*>(image)}, y * width};
+    }
+    static uint32_t At(const Row& row, size_t x) { return row.stream.At(row.first + x) << (16 - Bits); }
+};
+
 }  // namespace zlv

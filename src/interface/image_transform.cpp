@@ -101,8 +101,11 @@ int32_t RouteRaw(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t 
         const uint32_t mode = DebayerModeOf(options, count);
         if (mode == ZlvDebayerMode2x2)
             return ZlvRaw8ImageTransform(dst.Data, src.Data, in.Width, in.Height, code, in.PixelInfo.BayerPattern);
+        if (mode == ZlvDebayerMode3x3)
+            return ZlvRaw8ImageTransform_3x3(dst.Data, src.Data, in.Width, in.Height, code,
+                                             in.PixelInfo.BayerPattern);
         if (mode > ZlvDebayerModeYuv422) return ZlvErrorBadParameter;
-        return kRouteNotBuilt;  // 3x3 and the integer demosaics
+        return kRouteNotBuilt;  // the integer demosaics
     }
     if (in.PixelInfo.BitsPerPixel == 16) {
         const ZlvPixelInfo& bayer = in.PixelInfo;
@@ -128,7 +131,8 @@ int32_t Route(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t n, 
     case ZlvPixelLayoutRaw: return RouteRaw(src, dst, code, options, count);
     case ZlvPixelLayoutRawPacked:
         if (in.BitsPerPixel != 12) return ZlvErrorBadParameter;
-        return kRouteNotBuilt;
+        return ZlvRaw12ImageTransform(dst.Data, src.Data, width, src.ImageInfo.Height, code, in.BayerPattern,
+                                      in.BitsUsed);
     case ZlvPixelLayoutRgb:
         return in.BitsPerPixel == 24 ? ZlvRGB8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
     case ZlvPixelLayoutBgr:
@@ -152,7 +156,10 @@ int32_t Route(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t n, 
         const uint32_t mode = DebayerModeOf(options, count);
         if (mode > ZlvDebayerModeYuv422) return ZlvErrorBadParameter;
         if (mode != ZlvDebayerMode2x2) return ZlvErrorNotImplemented;
-        return kRouteNotBuilt;
+        const uint32_t height = src.ImageInfo.Height;
+        return in.BitsPerPixel == 10
+                   ? ZlvRaw10pImageTransform(dst.Data, src.Data, width, height, code, in.BayerPattern, in.BitsUsed)
+                   : ZlvRaw12pImageTransform(dst.Data, src.Data, width, height, code, in.BayerPattern, in.BitsUsed);
     }
     default:  // 12 belongs to no format
         return ZlvErrorBadParameter;
