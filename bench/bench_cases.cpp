@@ -280,6 +280,28 @@ const Conversion kConversions[] = {
          };
      },
      nullptr, ZLV_NO_PEER},
+    {"Raw8ToBgr8_3x3", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvRaw8ImageTransform_3x3(d, s, w, h, OutputBgr8, ZlvBayerPatternBggr); };
+     },
+     nullptr,
+     ZLV_PEER("BayerBG2BGR", CV_8UC1, CV_8UC3,
+              [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BayerBG2BGR); })},
+    {"Raw12PackedToBgr8", Source::Bytes, 12, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvRaw12ImageTransform(d, s, w, h, OutputBgr8, ZlvBayerPatternBggr, 12); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Raw12pToBgr8", Source::Bytes, 12, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvRaw12pImageTransform(d, s, w, h, OutputBgr8, ZlvBayerPatternBggr, 12); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Raw10pToBgr8", Source::Bytes, 10, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvRaw10pImageTransform(d, s, w, h, OutputBgr8, ZlvBayerPatternBggr, 10); };
+     },
+     nullptr, ZLV_NO_PEER},
     {"ImageTransform_Raw8ToBgr8", Source::Bytes, 8, 24, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
 };
 

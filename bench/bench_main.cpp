@@ -92,6 +92,10 @@ const Target kTargets[] = {
     {"Mono16ToMono8", nullptr, "all", false, 0.5},
     {"Raw16Ex12ToBgr8", nullptr, "all", false, 0.5},
     {"Raw16Ex12BEToBgr8", nullptr, "all", false, 0.5},
+    {"Raw8ToBgr8_3x3", nullptr, nullptr, true, 1.4},
+    {"Raw12PackedToBgr8", nullptr, "all", false, 0.5},
+    {"Raw12pToBgr8", nullptr, "all", false, 0.5},
+    {"Raw10pToBgr8", nullptr, "all", false, 0.5},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }

@@ -14,6 +14,7 @@
 #include <zlv/zlv.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
@@ -22,6 +23,7 @@
 #include "core/row_cursor.h"
 #include "core/row_driver.h"
 #include "core/samples.h"
+#include "core/vector_rows.h"
 
 namespace zlv {
 namespace {
@@ -66,10 +68,13 @@ Rgb RgbOf(Site s)
 // odd pixel of each pair is the own-colour site.
 template <class Samples, class Writer, bool RedRow, bool OwnColourFirst>
 void DemosaicRow3x3(uint8_t* out, typename Samples::Row up, typename Samples::Row mid, typename Samples::Row down,
-                    size_t width)
+                    size_t width, VectorDemosaicRow3x3 vector)
 {
     constexpr size_t kBytes = Writer::kBytes;
-    for (size_t x = 1; x + 2 < width; x += 2) {
+    size_t x = 1;
+    if constexpr (std::is_same_v<Samples, ByteSamples> && kBytes == 3)
+        if (vector) x = vector(out, up, mid, down, width, RedRow, OwnColourFirst, Writer::kFormat.rgbOrder);
+    for (; x + 2 < width; x += 2) {
         const Neighbourhood left = NeighbourhoodAt<Samples>(up, mid, down, x);
         const Neighbourhood right = NeighbourhoodAt<Samples>(up, mid, down, x + 1);
         const Rgb p0 = RgbOf<RedRow>(OwnColourFirst ? AtOwnColourSite(left) : AtGreenSite(left));
@@ -96,6 +101,7 @@ void Demosaic3x3Image(uint8_t* destination, const void* source, size_t width, si
     }
     const uint32_t colPhase = pattern & 1;
     const uint32_t rowPhase = (pattern >> 1) & 1;
+    const VectorDemosaicRow3x3 vector = kBytes == 3 ? DemosaicRow3x3To3Bytes() : nullptr;
     RunInBands(height - 2, [&](size_t first, size_t end) {
         for (size_t y = first + 1; y <= end; ++y) {
             const auto up = Samples::RowOf(source, width, y - 1);
@@ -107,14 +113,14 @@ void Demosaic3x3Image(uint8_t* destination, const void* source, size_t width, si
             const bool ownColourFirst = redRow == (colPhase == 1);
             if (redRow) {
                 if (ownColourFirst)
-                    DemosaicRow3x3<Samples, Writer, true, true>(out, up, mid, down, width);
+                    DemosaicRow3x3<Samples, Writer, true, true>(out, up, mid, down, width, vector);
                 else
-                    DemosaicRow3x3<Samples, Writer, true, false>(out, up, mid, down, width);
+                    DemosaicRow3x3<Samples, Writer, true, false>(out, up, mid, down, width, vector);
             } else {
                 if (ownColourFirst)
-                    DemosaicRow3x3<Samples, Writer, false, true>(out, up, mid, down, width);
+                    DemosaicRow3x3<Samples, Writer, false, true>(out, up, mid, down, width, vector);
                 else
-                    DemosaicRow3x3<Samples, Writer, false, false>(out, up, mid, down, width);
+                    DemosaicRow3x3<Samples, Writer, false, false>(out, up, mid, down, width, vector);
             }
         }
     });

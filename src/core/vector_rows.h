@@ -17,6 +17,13 @@ using VectorSpan = size_t (*)(uint8_t* out, const uint8_t* in, size_t count);
 using VectorDemosaicRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                      bool firstLeads);
 
+// 3x3 interpolation of one interior row of 8-bit samples into 3-byte pixels (rows above, at and below);
+// `ownFirst`: odd pixels are sites of the row's colour (red in a red row). Covers pixels [1, n) with n
+// odd and n <= width - 1, and returns n.
+using VectorDemosaicRow3x3 = size_t (*)(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
+                                        size_t width, bool redRow, bool ownFirst, bool rgbOrder);
+VectorDemosaicRow3x3 DemosaicRow3x3To3Bytes();
+
 // BGR8 <-> RGB8 (the same exchange either way); `inPlace` when the output is the input.
 VectorSpan SwapRedBlue3Span(bool inPlace);
 // Luma of 3-byte pixels with red at byte `red` (0 or 2): BT.601 or BT.709.

@@ -104,8 +104,17 @@ int32_t RouteRaw(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t 
         if (mode == ZlvDebayerMode3x3)
             return ZlvRaw8ImageTransform_3x3(dst.Data, src.Data, in.Width, in.Height, code,
                                              in.PixelInfo.BayerPattern);
-        if (mode > ZlvDebayerModeYuv422) return ZlvErrorBadParameter;
-        return kRouteNotBuilt;  // the integer demosaics
+        // The integer demosaics use the source buffer as their scratch space.
+        if (mode == ZlvDebayerModeJqrt)
+            return ZlvRaw8ImageTransform_IntJQRT(dst.Data, src.Data, in.Width, in.Height, code,
+                                                 in.PixelInfo.BayerPattern);
+        if (mode == ZlvDebayerModeJqrtv)
+            return ZlvRaw8ImageTransform_IntJQRTV(dst.Data, src.Data, in.Width, in.Height, code,
+                                                  in.PixelInfo.BayerPattern);
+        if (mode == ZlvDebayerModeYuv422)
+            return ZlvRaw8ImageTransform_IntYUV422(dst.Data, src.Data, in.Width, in.Height, code,
+                                                   in.PixelInfo.BayerPattern);
+        return ZlvErrorBadParameter;
     }
     if (in.PixelInfo.BitsPerPixel == 16) {
         const ZlvPixelInfo& bayer = in.PixelInfo;

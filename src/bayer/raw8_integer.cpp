@@ -1,0 +1,327 @@
+// 8-bit Bayer to the 8-bit and Mono16 outputs through YUV 4:4:4 and YUV 4:2:2, in integer arithmetic.
+#include "bayer/raw8_integer.h"
+
+#include <zlv/zlv.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "bayer/bayer_pattern.h"
+#include "bayer/demosaic2x2.h"
+#include "convert/pixel_map.h"
+#include "convert/yuv.h"
+#include "core/export_guard.h"
+#include "core/output_format.h"
+#include "core/row_cursor.h"
+#include "core/row_driver.h"
+
+namespace zlv {
+namespace {
+
+// Stores the window's colour of each demosaiced pixel as Y, U, V bytes. The arithmetic shifts keep U
+// and V within 0..255 without a clamp.
+struct Yuv444RowSink {
+    uint8_t* row;
+
+    static void Store(uint8_t* p, Rgb c)
+    {
+        const int32_t r = static_cast<int32_t>(c.r), g = static_cast<int32_t>(c.g), b = static_cast<int32_t>(c.b);
+        p[0] = static_cast<uint8_t>((77 * r + 150 * g + 29 * b) >> 8);
+        p[1] = static_cast<uint8_t>(((128 * b - 43 * r - 85 * g) >> 8) + 128);
+        p[2] = static_cast<uint8_t>(((128 * r - 107 * g - 21 * b) >> 8) + 128);
+    }
+    void PutPair(size_t x, Rgb p0, Rgb p1)
+    {
+        Store(row + 3 * x, p0);
+        Store(row + 3 * (x + 1), p1);
+    }
+    template <class Samples, bool>
+    size_t VectorPixels(typename Samples::Row, typename Samples::Row, size_t)
+    {
+        return 0;
+    }
+};
+
+// Byte offsets of the chroma channels in a Y U V pixel and in a U Y0 V Y1 pair.
+constexpr size_t kYuv444U = 1, kYuv444V = 2;
+constexpr size_t kPairU = YuvGroup<2>::kU, kPairV = YuvGroup<2>::kV;
+
+// A half image of YUV 4:4:4 as one flat pixel sequence.
+struct FlatYuv444 {
+    const uint8_t* data;
+    uint32_t At(size_t i, size_t channel) const { return data[3 * i + channel]; }
+};
+
+// Pair k of the output from its chroma filter: chroma(channel) gives the pair's U or V.
+template <class Chroma>
+void StorePair(uint8_t* uyvy, FlatYuv444 in, size_t k, const Chroma& chroma)
+{
+    uint8_t* out = uyvy + 4 * k;
+    out[kPairU] = static_cast<uint8_t>(chroma(kYuv444U));
+    out[YuvGroup<2>::kY[0]] = static_cast<uint8_t>(in.At(2 * k, 0));
+    out[kPairV] = static_cast<uint8_t>(chroma(kYuv444V));
+    out[YuvGroup<2>::kY[1]] = static_cast<uint8_t>(in.At(2 * k + 1, 0));
+}
+
+// Pairs [first, last) in one parallel region; filter(in, k, channel) is the chroma of pair k.
+template <class Filter>
+void SubsamplePairs(uint8_t* uyvy, FlatYuv444 in, size_t first, size_t last, const Filter& filter)
+{
+    if (last <= first) return;
+    RunInBands(last - first, [&](size_t begin, size_t end) {
+        for (size_t k = first + begin; k < first + end; ++k)
+            StorePair(uyvy, in, k, [&](size_t channel) { return filter(in, k, channel); });
+    });
+}
+
+uint32_t PairMean(FlatYuv444 in, size_t k, size_t c) { return (in.At(2 * k, c) + in.At(2 * k + 1, c)) >> 1; }
+
+// The pair and the pair before it; k at least 1.
+uint32_t FourPixelMean(FlatYuv444 in, size_t k, size_t c)
+{
+    return (in.At(2 * k - 2, c) + in.At(2 * k - 1, c) + in.At(2 * k, c) + in.At(2 * k + 1, c)) >> 2;
+}
+
+// Four pixels from the one before pixel i; i at least 1.
+uint32_t FourFrom(FlatYuv444 in, size_t i, size_t c)
+{
+    return in.At(i - 1, c) + in.At(i, c) + in.At(i + 1, c) + in.At(i + 2, c);
+}
+
+void SubsampleFourPixelMean(uint8_t* uyvy, FlatYuv444 in, size_t pairs)
+{
+    StorePair(uyvy, in, 0, [&](size_t c) { return PairMean(in, 0, c); });
+    SubsamplePairs(uyvy, in, 1, pairs, FourPixelMean);
+}
+
+// A YUV 4:2:2 half image to output `Code` through the writer of that code: the luma of the
+// packed-table colour, as a 16-bit word holding 0..255 for the Mono16 outputs.
+template <uint32_t Code>
+void ConvertYuv422ToWords(uint8_t* destination, const uint8_t* uyvy, size_t pairs)
+{
+    using Writer = PixelWriter<Code, 8>;
+    using Pair = YuvGroup<2>;
+    const YuvTables& tables = GetYuvTables();
+    MapPixels<Pair::kBytes, 2 * Writer::kBytes>(destination, uyvy, pairs, [&tables](uint8_t* out, const uint8_t* in) {
+        for (size_t i = 0; i < 2; ++i) {
+            const Rgb8 p = YuvToRgbPacked(tables, in[Pair::kY[i]], in[Pair::kU], in[Pair::kV]);
+            Writer::Store(out + i * Writer::kBytes, p.r, p.g, p.b);
+        }
+    });
+}
+
+using Yuv422Conversion = bool (*)(const YuvConverter&, void*, const void*, uint32_t);
+
+// The YUV 4:2:2 conversions count pixels in 32 bits; a larger half image goes through in pieces.
+void ConvertInPieces(Yuv422Conversion convert, const YuvConverter& converter, uint8_t* destination,
+                     size_t bytesPerPixel, const uint8_t* uyvy, size_t pixels)
+{
+    constexpr size_t kPiece = size_t{1} << 30;  // even, so that no pair is split
+    for (size_t done = 0; done < pixels;) {
+        const size_t n = std::min(kPiece, pixels - done);
+        convert(converter, destination + done * bytesPerPixel, uyvy + 2 * done, static_cast<uint32_t>(n));
+        done += n;
+    }
+}
+
+bool ServesOutputCode(uint32_t code) { return code <= OutputMono8Bt709 || code == OutputMono16 || code == OutputMono16Bt709; }
+
+void ConvertYuv422Half(uint32_t code, uint8_t* destination, const uint8_t* uyvy, size_t pixels)
+{
+    static constexpr Yuv422Conversion kBytes[6] = {ConvertYuv422ToMono8, ConvertYuv422ToBgr8,  ConvertYuv422ToBgra8,
+                                                   ConvertYuv422ToRgb8,  ConvertYuv422ToRgba8, ConvertYuv422ToMono8Bt709};
+    if (code == OutputMono16)
+        ConvertYuv422ToWords<OutputMono16>(destination, uyvy, pixels / 2);
+    else if (code == OutputMono16Bt709)
+        ConvertYuv422ToWords<OutputMono16Bt709>(destination, uyvy, pixels / 2);
+    else
+        ConvertInPieces(kBytes[code], ZlvYuvConverter, destination, BytesPerOutputPixel(code), uyvy, pixels);
+}
+
+using Subsampling = void (*)(const YuvConverter&, uint8_t*, const uint8_t*, uint32_t, uint32_t);
+
+// The exports after their pattern test: the code, the scratch buffer of the YUV 4:4:4 image, then
+// each half subsampled into the source buffer and converted. Nothing is written before the scratch
+// buffer exists.
+int32_t TransformThroughYuv(Subsampling subsample, void* destination, void* source, uint32_t width,
+                            uint32_t height, uint32_t code, uint32_t pattern)
+{
+    if (!ServesOutputCode(code)) return ZlvErrorNotImplemented;
+    const uint64_t pixels = uint64_t{width} * height;
+    if (pixels > SIZE_MAX / 3) return ZlvErrorResources;
+    const std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[3 * static_cast<size_t>(pixels)]);
+    if (!scratch) return ZlvErrorResources;
+
+    auto* dst = static_cast<uint8_t*>(destination);
+    auto* src = static_cast<uint8_t*>(source);
+    DemosaicRaw8ToYuv444(ZlvYuvConverter, scratch.get(), src, width, height, pattern);
+    const uint32_t rows = height / 2;
+    const size_t halfPixels = size_t{width} * rows;
+    for (size_t half = 0; half < 2; ++half) {
+        subsample(ZlvYuvConverter, src, scratch.get() + half * 3 * halfPixels, width, rows);
+        ConvertYuv422Half(code, dst + half * halfPixels * BytesPerOutputPixel(code), src, halfPixels);
+    }
+    return ZlvErrorSuccess;
+}
+
+// The one-call kernels: each half's YUV 4:4:4 data lie where its BGR8 result goes, and are consumed
+// into the source buffer before that result is written.
+void DemosaicToBgr8InPlace(Subsampling subsample, const YuvConverter& converter, uint8_t* destination,
+                           uint8_t* source, uint32_t width, uint32_t height, uint32_t pattern)
+{
+    DemosaicRaw8ToYuv444(converter, destination, source, width, height, pattern);
+    const uint32_t rows = height / 2;
+    const size_t halfPixels = size_t{width} * rows;
+    for (size_t half = 0; half < 2; ++half) {
+        uint8_t* at = destination + half * 3 * halfPixels;
+        subsample(converter, source, at, width, rows);
+        ConvertInPieces(ConvertYuv422ToBgr8OneCall, converter, at, 3, source, halfPixels);
+    }
+}
+
+bool IsAcceptedSize(const void* destination, const void* source, uint32_t width, uint32_t height)
+{
+    return destination && source && width >= 2 && height >= 2 && width % 2 == 0 && height % 2 == 0;
+}
+
+}  // namespace
+
+void DemosaicRaw8ToYuv444(const YuvConverter&, uint8_t* yuv444, const uint8_t* raw8, uint32_t width, uint32_t height,
+                          uint32_t pattern)
+{
+    Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(raw8, width, height, pattern, [&](size_t y) {
+        return Yuv444RowSink{yuv444 + 3 * y * width};
+    });
+    RepeatRowAbove<3>(yuv444, width, height);
+}
+
+void SubsampleYuv444ToYuv422(const YuvConverter&, uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
+{
+    const FlatYuv444 in{yuv444};
+    SubsamplePairs(uyvy, in, 0, size_t{width} * rows / 2, PairMean);
+}
+
+void SubsampleYuv444ToYuv422Jqrt(const YuvConverter&, uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
+                                 uint32_t rows)
+{
+    SubsampleFourPixelMean(uyvy, FlatYuv444{yuv444}, size_t{width} * rows / 2);
+}
+
+void SubsampleYuv444ToYuv422Jqrtv(const YuvConverter&, uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
+                                  uint32_t rows)
+{
+    const FlatYuv444 in{yuv444};
+    const size_t w = width;
+    const size_t pairs = w * rows / 2;
+    // The eight-pixel window needs a row below (or above) that stays inside the half image.
+    if (rows < 3) return SubsampleFourPixelMean(uyvy, in, pairs);
+
+    // Pairs before the last pair of the next-to-last row mix in the row below; the first pair has no
+    // pixel before it and counts its own first pixel twice.
+    const size_t belowEnd = (rows - 1) * w / 2 - 1;
+    StorePair(uyvy, in, 0, [&](size_t c) {
+        return (in.At(0, c) + in.At(0, c) + in.At(1, c) + in.At(2, c) + FourFrom(in, w, c) + 4) >> 3;
+    });
+    SubsamplePairs(uyvy, in, 1, belowEnd, [w](FlatYuv444 in, size_t k, size_t c) {
+        return (FourFrom(in, 2 * k, c) + FourFrom(in, 2 * k + w, c) + 4) >> 3;
+    });
+    // From there the row above, up to the last two pairs, which have no pixels after them.
+    SubsamplePairs(uyvy, in, belowEnd, pairs - 2, [w](FlatYuv444 in, size_t k, size_t c) {
+        return (FourFrom(in, 2 * k, c) + FourFrom(in, 2 * k - w, c) + 4) >> 3;
+    });
+    for (size_t k = pairs - 2; k < pairs; ++k) StorePair(uyvy, in, k, [&](size_t c) { return in.At(2 * k, c); });
+}
+
+void DemosaicRaw8ToBgr8IntJqrtv(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+                                uint32_t width, uint32_t height, uint32_t pattern)
+{
+    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrtv, converter, destination, source, width, height, pattern);
+}
+
+void DemosaicRaw8ToBgr8IntJqrt(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+                               uint32_t width, uint32_t height, uint32_t pattern)
+{
+    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrt, converter, destination, source, width, height, pattern);
+}
+
+void DemosaicRaw8ToBgr8IntYuv422(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+                                 uint32_t width, uint32_t height, uint32_t pattern)
+{
+    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422, converter, destination, source, width, height, pattern);
+}
+
+}  // namespace zlv
+
+using namespace zlv;
+
+ZlvErrorType ZlvRaw8ImageTransform_IntJQRT(void* destination, void* source, uint32_t width, uint32_t height,
+                                           uint32_t code, uint32_t bayerPattern)
+{
+    return GuardExport([&]() -> int32_t {
+        if (!IsAcceptedSize(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
+            return ZlvErrorBadParameter;
+        return TransformThroughYuv(SubsampleYuv444ToYuv422Jqrt, destination, source, width, height, code,
+                                   ExchangeBayerPattern(bayerPattern));
+    });
+}
+
+ZlvErrorType ZlvRaw8ImageTransform_IntJQRTV(void* destination, void* source, uint32_t width, uint32_t height,
+                                            uint32_t code, uint32_t bayerPattern)
+{
+    return GuardExport([&]() -> int32_t {
+        if (!IsAcceptedSize(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
+            return ZlvErrorBadParameter;
+        return TransformThroughYuv(SubsampleYuv444ToYuv422Jqrtv, destination, source, width, height, code,
+                                   ExchangeBayerPattern(bayerPattern));
+    });
+}
+
+// Unlike its two siblings, this one answers a pattern it does not know with "not implemented".
+ZlvErrorType ZlvRaw8ImageTransform_IntYUV422(void* destination, void* source, uint32_t width, uint32_t height,
+                                             uint32_t code, uint32_t bayerPattern)
+{
+    return GuardExport([&]() -> int32_t {
+        if (!IsAcceptedSize(destination, source, width, height)) return ZlvErrorBadParameter;
+        if (!IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorNotImplemented;
+        return TransformThroughYuv(SubsampleYuv444ToYuv422, destination, source, width, height, code,
+                                   ExchangeBayerPattern(bayerPattern));
+    });
+}
+
+namespace {
+
+using OneCallKernel = void (*)(const YuvConverter&, uint8_t*, uint8_t*, uint32_t, uint32_t, uint32_t);
+
+ZlvErrorType DemosaicToBgr8OneCall(OneCallKernel kernel, void* destination, void* source, uint32_t width,
+                                   uint32_t height, uint32_t bayerPattern)
+{
+    return GuardExport([&]() -> int32_t {
+        if (!IsAcceptedSize(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
+            return ZlvErrorBadParameter;
+        kernel(ZlvYuvConverter, static_cast<uint8_t*>(destination), static_cast<uint8_t*>(source), width, height,
+               ExchangeBayerPattern(bayerPattern));
+        return ZlvErrorSuccess;
+    });
+}
+
+}  // namespace
+
+ZlvErrorType ZlvRaw8ToBGR_IntJQRT(void* destination, void* source, uint32_t width, uint32_t height,
+                                  uint32_t bayerPattern)
+{
+    return DemosaicToBgr8OneCall(DemosaicRaw8ToBgr8IntJqrt, destination, source, width, height, bayerPattern);
+}
+
+ZlvErrorType ZlvRaw8ToBGR_IntJQRTV(void* destination, void* source, uint32_t width, uint32_t height,
+                                   uint32_t bayerPattern)
+{
+    return DemosaicToBgr8OneCall(DemosaicRaw8ToBgr8IntJqrtv, destination, source, width, height, bayerPattern);
+}
+
+ZlvErrorType ZlvRaw8ToBGR_IntYUV422(void* destination, void* source, uint32_t width, uint32_t height,
+                                    uint32_t bayerPattern)
+{
+    return DemosaicToBgr8OneCall(DemosaicRaw8ToBgr8IntYuv422, destination, source, width, height, bayerPattern);
+}
