@@ -90,6 +90,21 @@ ZLV_API ZlvErrorType ZlvRaw8ToBGR_3x3(void* destination, const void* source, uin
 ZLV_API ZlvErrorType ZlvRaw8ToBGR_mono(void* destination, const void* source, uint32_t width, uint32_t height,
                                        uint32_t bayerPattern);
 
+/* 8-bit Bayer through a YUV intermediate (chroma of the pair, JQRT, JQRTV). The source buffer is
+   used as scratch: on return it holds the YUV 4:2:2 data of the lower half image. */
+ZLV_API ZlvErrorType ZlvRaw8ImageTransform_IntJQRT(void* destination, void* source, uint32_t width, uint32_t height,
+                                                   uint32_t code, uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw8ImageTransform_IntJQRTV(void* destination, void* source, uint32_t width,
+                                                    uint32_t height, uint32_t code, uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw8ImageTransform_IntYUV422(void* destination, void* source, uint32_t width,
+                                                     uint32_t height, uint32_t code, uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw8ToBGR_IntJQRT(void* destination, void* source, uint32_t width, uint32_t height,
+                                          uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw8ToBGR_IntJQRTV(void* destination, void* source, uint32_t width, uint32_t height,
+                                           uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw8ToBGR_IntYUV422(void* destination, void* source, uint32_t width, uint32_t height,
+                                            uint32_t bayerPattern);
+
 /* Packed Bayer: 12Packed pairs, and the 12p and 10p bit streams, by the 2x2 demosaic. */
 ZLV_API ZlvErrorType ZlvRaw12ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
                                             uint32_t code, uint32_t bayerPattern, uint32_t bitsUsed);

@@ -76,13 +76,15 @@ void SubsamplePairs(uint8_t* uyvy, FlatYuv444 in, size_t first, size_t last, con
     });
 }
 
-uint32_t PairMean(FlatYuv444 in, size_t k, size_t c) { return (in.At(2 * k, c) + in.At(2 * k + 1, c)) >> 1; }
+// Function objects rather than functions, so that the pair loops inline them.
+constexpr auto PairMean = [](FlatYuv444 in, size_t k, size_t c) -> uint32_t {
+    return (in.At(2 * k, c) + in.At(2 * k + 1, c)) >> 1;
+};
 
 // The pair and the pair before it; k at least 1.
-uint32_t FourPixelMean(FlatYuv444 in, size_t k, size_t c)
-{
+constexpr auto FourPixelMean = [](FlatYuv444 in, size_t k, size_t c) -> uint32_t {
     return (in.At(2 * k - 2, c) + in.At(2 * k - 1, c) + in.At(2 * k, c) + in.At(2 * k + 1, c)) >> 2;
-}
+};
 
 // Four pixels from the one before pixel i; i at least 1.
 uint32_t FourFrom(FlatYuv444 in, size_t i, size_t c)
@@ -96,48 +98,11 @@ void SubsampleFourPixelMean(uint8_t* uyvy, FlatYuv444 in, size_t pairs)
     SubsamplePairs(uyvy, in, 1, pairs, FourPixelMean);
 }
 
-// A YUV 4:2:2 half image to output `Code` through the writer of that code: the luma of the
-// packed-table colour, as a 16-bit word holding 0..255 for the Mono16 outputs.
-template <uint32_t Code>
-void ConvertYuv422ToWords(uint8_t* destination, const uint8_t* uyvy, size_t pairs)
-{
-    using Writer = PixelWriter<Code, 8>;
-    using Pair = YuvGroup<2>;
-    const YuvTables& tables = GetYuvTables();
-    MapPixels<Pair::kBytes, 2 * Writer::kBytes>(destination, uyvy, pairs, [&tables](uint8_t* out, const uint8_t* in) {
-        for (size_t i = 0; i < 2; ++i) {
-            const Rgb8 p = YuvToRgbPacked(tables, in[Pair::kY[i]], in[Pair::kU], in[Pair::kV]);
-            Writer::Store(out + i * Writer::kBytes, p.r, p.g, p.b);
-        }
-    });
-}
-
-using Yuv422Conversion = bool (*)(const YuvConverter&, void*, const void*, uint32_t);
-
-// The YUV 4:2:2 conversions count pixels in 32 bits; a larger half image goes through in pieces.
-void ConvertInPieces(Yuv422Conversion convert, const YuvConverter& converter, uint8_t* destination,
-                     size_t bytesPerPixel, const uint8_t* uyvy, size_t pixels)
-{
-    constexpr size_t kPiece = size_t{1} << 30;  // even, so that no pair is split
-    for (size_t done = 0; done < pixels;) {
-        const size_t n = std::min(kPiece, pixels - done);
-        convert(converter, destination + done * bytesPerPixel, uyvy + 2 * done, static_cast<uint32_t>(n));
-        done += n;
-    }
-}
-
 bool ServesOutputCode(uint32_t code) { return code <= OutputMono8Bt709 || code == OutputMono16 || code == OutputMono16Bt709; }
 
 void ConvertYuv422Half(uint32_t code, uint8_t* destination, const uint8_t* uyvy, size_t pixels)
 {
-    static constexpr Yuv422Conversion kBytes[6] = {ConvertYuv422ToMono8, ConvertYuv422ToBgr8,  ConvertYuv422ToBgra8,
-                                                   ConvertYuv422ToRgb8,  ConvertYuv422ToRgba8, ConvertYuv422ToMono8Bt709};
-    if (code == OutputMono16)
-        ConvertYuv422ToWords<OutputMono16>(destination, uyvy, pixels / 2);
-    else if (code == OutputMono16Bt709)
-        ConvertYuv422ToWords<OutputMono16Bt709>(destination, uyvy, pixels / 2);
-    else
-        ConvertInPieces(kBytes[code], ZlvYuvConverter, destination, BytesPerOutputPixel(code), uyvy, pixels);
+    ConvertYuv422Pairs(destination, uyvy, pixels / 2, code);
 }
 
 using Subsampling = void (*)(const YuvConverter&, uint8_t*, const uint8_t*, uint32_t, uint32_t);
@@ -177,7 +142,7 @@ void DemosaicToBgr8InPlace(Subsampling subsample, const YuvConverter& converter,
     for (size_t half = 0; half < 2; ++half) {
         uint8_t* at = destination + half * 3 * halfPixels;
         subsample(converter, source, at, width, rows);
-        ConvertInPieces(ConvertYuv422ToBgr8OneCall, converter, at, 3, source, halfPixels);
+        ConvertYuv422Pairs(at, source, halfPixels / 2, OutputBgr8);
     }
 }
 

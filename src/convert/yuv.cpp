@@ -42,6 +42,12 @@ bool ConvertYuv(void* destination, const void* source, size_t groups, uint32_t c
 
 }  // namespace
 
+bool ConvertYuv422Pairs(void* destination, const void* source, size_t pairs, uint32_t code)
+{
+    return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8>(
+        code, [&](auto c) { ConvertYuvGroups<2, decltype(c)::value>(destination, source, pairs); });
+}
+
 #define ZLV_YUV422_MEMBER(Name, Code)                                                           \
     bool Name(const YuvConverter&, void* destination, const void* source, uint32_t count)       \
     {                                                                                            \

@@ -24,6 +24,10 @@ template <> struct YuvGroup<4> {  // U Y0 Y1 V Y2 Y3
     static constexpr size_t kY[4] = {1, 2, 4, 5};
 };
 
+// `pairs` pairs U Y0 V Y1 to output code 0 to 5, 7 or 8 (the Mono16 words hold the 8-bit luma); false,
+// writing nothing, for any other code.
+bool ConvertYuv422Pairs(void* destination, const void* source, size_t pairs, uint32_t code);
+
 // Count / 2 pairs U Y0 V Y1 to the output of each name (an odd count leaves the last pixel alone).
 bool ConvertYuv422ToMono8(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
 bool ConvertYuv422ToMono8Bt709(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
