@@ -302,6 +302,24 @@ const Conversion kConversions[] = {
          return [=] { return ZlvRaw10pImageTransform(d, s, w, h, OutputBgr8, ZlvBayerPatternBggr, 10); };
      },
      nullptr, ZLV_NO_PEER},
+    {"Raw8ToBgr8_IntYUV422", Source::Bytes, 8, 24,  // the source buffer serves as scratch
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         auto* scratch = const_cast<std::uint8_t*>(s);
+         return [=] { return ZlvRaw8ImageTransform_IntYUV422(d, scratch, w, h, OutputBgr8, ZlvBayerPatternBggr); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Raw8ToBgr8_IntJQRT", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         auto* scratch = const_cast<std::uint8_t*>(s);
+         return [=] { return ZlvRaw8ImageTransform_IntJQRT(d, scratch, w, h, OutputBgr8, ZlvBayerPatternBggr); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"Raw8ToBgr8_IntJQRTV", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         auto* scratch = const_cast<std::uint8_t*>(s);
+         return [=] { return ZlvRaw8ImageTransform_IntJQRTV(d, scratch, w, h, OutputBgr8, ZlvBayerPatternBggr); };
+     },
+     nullptr, ZLV_NO_PEER},
     {"ImageTransform_Raw8ToBgr8", Source::Bytes, 8, 24, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
 };
 
