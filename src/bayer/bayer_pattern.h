@@ -14,4 +14,11 @@ constexpr uint32_t ExchangeBayerPattern(uint32_t pattern)
 
 constexpr bool IsAcceptedBayerPattern(uint32_t pattern) { return pattern <= 3 || pattern == 0xFFFFFFFFu; }
 
+// Non-null buffers and an even width and height of at least 2, which every Bayer front end demands
+// (each refusal of these is ZlvErrorBadParameter, so their order cannot be told apart).
+inline bool IsAcceptedBayerFrame(const void* destination, const void* source, uint32_t width, uint32_t height)
+{
+    return destination && source && width != 0 && height != 0 && width % 2 == 0 && height % 2 == 0;
+}
+
 }  // namespace zlv

@@ -13,8 +13,7 @@ namespace {
 int32_t TransformRaw16(void* destination, const void* source, uint32_t width, uint32_t height, uint32_t code,
                        uint32_t bayerPattern)
 {
-    if (!destination || !source || width == 0 || height == 0 || width % 2 || height % 2 ||
-        !IsAcceptedBayerPattern(bayerPattern))
+    if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
         return ZlvErrorBadParameter;
     const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
     const bool served = WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 23, 30>(code, [&](auto c) {
@@ -55,8 +54,7 @@ ZlvErrorType ZlvRaw16ToBGR(void* destination, const void* source, uint32_t width
                            uint32_t bayerPattern)
 {
     return GuardExport([&]() -> int32_t {
-        if (!destination || !source || width % 2 || height % 2 || height == 0 || width == 0 ||
-            !IsAcceptedBayerPattern(bayerPattern))
+        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
         DemosaicRaw16ToBgr8OneCall(static_cast<uint8_t*>(destination), source, width, height,
                                    ExchangeBayerPattern(bayerPattern));

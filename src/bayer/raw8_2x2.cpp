@@ -76,9 +76,8 @@ ZlvErrorType ZlvRaw8ImageTransform(void* destination, const void* source, uint32
                                    uint32_t code, uint32_t bayerPattern)
 {
     return GuardExport([&]() -> int32_t {
-        if (!destination || !source || width == 0 || height == 0 || width % 2 || height % 2)
+        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
-        if (!IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorBadParameter;
         const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
         auto* dst = static_cast<uint8_t*>(destination);
         const auto* src = static_cast<const uint8_t*>(source);

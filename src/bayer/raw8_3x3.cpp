@@ -180,9 +180,8 @@ ZlvErrorType ZlvRaw8ImageTransform_3x3(void* destination, const void* source, ui
                                        uint32_t code, uint32_t bayerPattern)
 {
     return GuardExport([&]() -> int32_t {
-        if (!destination || !source || width == 0 || height == 0 || width % 2 || height % 2)
+        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
-        if (!IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorBadParameter;
         const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
         return Demosaic3x3Raw8(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
                                height, code, pattern)
@@ -195,8 +194,7 @@ ZlvErrorType ZlvRaw8ToBGR_3x3(void* destination, const void* source, uint32_t wi
                               uint32_t bayerPattern)
 {
     return GuardExport([&]() -> int32_t {
-        if (!destination || !source || width % 2 || height % 2 || height < 2 || width < 2 ||
-            !IsAcceptedBayerPattern(bayerPattern))
+        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
         Demosaic3x3Raw8ToBgr8OneCall(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
                                      height, ExchangeBayerPattern(bayerPattern));
@@ -208,8 +206,7 @@ ZlvErrorType ZlvRaw8ToBGR_mono(void* destination, const void* source, uint32_t w
                                uint32_t bayerPattern)
 {
     return GuardExport([&]() -> int32_t {
-        if (!destination || !source || width % 2 || height % 2 || height == 0 || width == 0 ||
-            !IsAcceptedBayerPattern(bayerPattern))
+        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
         DemosaicRaw8ToGreyBgr8(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
                                height, ExchangeBayerPattern(bayerPattern));

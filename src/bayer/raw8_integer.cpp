@@ -146,11 +146,6 @@ void DemosaicToBgr8InPlace(Subsampling subsample, const YuvConverter& converter,
     }
 }
 
-bool IsAcceptedSize(const void* destination, const void* source, uint32_t width, uint32_t height)
-{
-    return destination && source && width >= 2 && height >= 2 && width % 2 == 0 && height % 2 == 0;
-}
-
 }  // namespace
 
 void DemosaicRaw8ToYuv444(const YuvConverter&, uint8_t* yuv444, const uint8_t* raw8, uint32_t width, uint32_t height,
@@ -225,7 +220,7 @@ ZlvErrorType ZlvRaw8ImageTransform_IntJQRT(void* destination, void* source, uint
                                            uint32_t code, uint32_t bayerPattern)
 {
     return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedSize(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
+        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
         return TransformThroughYuv(SubsampleYuv444ToYuv422Jqrt, destination, source, width, height, code,
                                    ExchangeBayerPattern(bayerPattern));
@@ -236,7 +231,7 @@ ZlvErrorType ZlvRaw8ImageTransform_IntJQRTV(void* destination, void* source, uin
                                             uint32_t code, uint32_t bayerPattern)
 {
     return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedSize(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
+        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
         return TransformThroughYuv(SubsampleYuv444ToYuv422Jqrtv, destination, source, width, height, code,
                                    ExchangeBayerPattern(bayerPattern));
@@ -248,7 +243,7 @@ ZlvErrorType ZlvRaw8ImageTransform_IntYUV422(void* destination, void* source, ui
                                              uint32_t code, uint32_t bayerPattern)
 {
     return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedSize(destination, source, width, height)) return ZlvErrorBadParameter;
+        if (!IsAcceptedBayerFrame(destination, source, width, height)) return ZlvErrorBadParameter;
         if (!IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorNotImplemented;
         return TransformThroughYuv(SubsampleYuv444ToYuv422, destination, source, width, height, code,
                                    ExchangeBayerPattern(bayerPattern));
@@ -263,7 +258,7 @@ ZlvErrorType DemosaicToBgr8OneCall(OneCallKernel kernel, void* destination, void
                                    uint32_t height, uint32_t bayerPattern)
 {
     return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedSize(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
+        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
         kernel(ZlvYuvConverter, static_cast<uint8_t*>(destination), static_cast<uint8_t*>(source), width, height,
                ExchangeBayerPattern(bayerPattern));

@@ -35,9 +35,8 @@ int32_t TransformPackedBayer(PackedKernel kernel, unsigned sampleBits, void* des
                              uint32_t width, uint32_t height, uint32_t code, uint32_t bayerPattern,
                              uint32_t bitsUsed)
 {
-    if (!destination || !source || width == 0 || height == 0 || width % 2 || height % 2)
+    if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
         return ZlvErrorBadParameter;
-    if (!IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorBadParameter;
     if (NeedsBitsUsed(code, sampleBits) && bitsUsed != sampleBits) return ZlvErrorNotImplemented;
     const bool served = kernel(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
                                height, code, ExchangeBayerPattern(bayerPattern));

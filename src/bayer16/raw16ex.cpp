@@ -68,7 +68,7 @@ namespace {
 int32_t TransformRaw16Ex(void* destination, const void* source, uint32_t width, uint32_t height, uint32_t code,
                          const Container16Params* parameters)
 {
-    if (!destination || !source || !parameters || width == 0 || height == 0 || width % 2 || height % 2)
+    if (!parameters || !IsAcceptedBayerFrame(destination, source, width, height))
         return ZlvErrorBadParameter;
     const uint32_t pattern = ExchangeBayerPattern(parameters->BayerPattern);  // not range-tested
     if (parameters->Alignment > 1) return ZlvErrorNotImplemented;
