@@ -107,21 +107,7 @@ TEST(EightBitTransformArguments, RefusalsLeaveTheDestinationAlone)
     };
     for (const Case& c : cases) {
         const EightBitTransform& t = Find(c.transform);
-        const Bytes src = RandomBytes(8 * t.sourceBytesPerPixel, 1);
-        const Bytes prefill = RandomBytes(64, 2);
-        GuardedBuffer source(src.size());
-        source.assign(src);
-        CanaryBuffer destination(prefill.size());
-        destination.assign(prefill);
-        const ZlvErrorType status = t.fn(c.nullDst ? nullptr : destination.data(), c.nullSrc ? nullptr : source.data(),
-                                         c.count, c.code);
-        const std::string where = std::string(c.transform) + " dst " + (c.nullDst ? "null" : "set") + ", src " +
-                                  (c.nullSrc ? "null" : "set") + ", count " + std::to_string(c.count) + ", code " +
-                                  std::to_string(c.code);
-        EXPECT_EQ(status, c.expected) << where;
-        EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << where;
-        EXPECT_TRUE(destination.canaryIntact()) << where;
-        EXPECT_TRUE(SameBytes(src, source.bytes())) << where;
+        ExpectArgumentCase(t.fn, c.transform, c.nullDst, c.nullSrc, c.count, c.code, c.expected, 8 * t.sourceBytesPerPixel);
     }
 }
 
@@ -170,13 +156,7 @@ TEST(EightBitTransformWorkedNumbers, GiveTheStatedBytes)
         {"BGRA8", {1, 2, 3, 7}, 1, 4, {3, 2, 1, 7}},
         {"BGRA8", {1, 2, 3, 7}, 1, 2, {1, 2, 3, 7}},
     };
-    for (const Case& c : cases) {
-        Bytes dst(c.expected.size(), M);
-        const ZlvErrorType status = Find(c.transform).fn(dst.data(), c.src.data(), c.count, c.code);
-        EXPECT_EQ(status, ZlvErrorSuccess) << c.transform << " code " << c.code;
-        EXPECT_TRUE(SameBytes(c.expected, dst)) << c.transform << " code " << c.code << ", first source byte "
-                                                << int(c.src[0]);
-    }
+    for (const Case& c : cases) ExpectWorkedBytes(Find(c.transform).fn, c.transform, c.src, c.count, c.code, c.expected, M);
 }
 
 // Same-size reorders read each pixel whole before writing it, so they work with dst == src.

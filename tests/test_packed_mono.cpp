@@ -108,22 +108,8 @@ TEST(PackedMonoArguments, ChecksInOrderLeaveTheDestinationAlone)
         {"Mono12Packed", false, false, 5, 99, kBad}, {"Mono12Packed", false, false, 2, 11, kNot},
         {"Mono12Packed", false, false, 2, 7, kNot},  {"Mono12Packed", false, false, 0, 13, 0},
     };
-    for (const Case& c : cases) {
-        const Bytes src = RandomBytes(64, 1);
-        const Bytes prefill = RandomBytes(64, 2);
-        GuardedBuffer source(src.size());
-        source.assign(src);
-        CanaryBuffer destination(prefill.size());
-        destination.assign(prefill);
-        const ZlvErrorType status = Find(c.transform).fn(c.nullDst ? nullptr : destination.data(),
-                                                         c.nullSrc ? nullptr : source.data(), c.count, c.code);
-        const std::string where = std::string(c.transform) + " dst " + (c.nullDst ? "null" : "set") + ", src " +
-                                  (c.nullSrc ? "null" : "set") + ", count " + std::to_string(c.count) + ", code " +
-                                  std::to_string(c.code);
-        EXPECT_EQ(status, c.expected) << where;
-        EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << where;
-        EXPECT_TRUE(destination.canaryIntact()) << where;
-    }
+    for (const Case& c : cases)
+        ExpectArgumentCase(Find(c.transform).fn, c.transform, c.nullDst, c.nullSrc, c.count, c.code, c.expected);
 }
 
 TEST(PackedMonoWorkedNumbers, GiveTheStatedBytes)
@@ -159,14 +145,7 @@ TEST(PackedMonoWorkedNumbers, GiveTheStatedBytes)
         {"Mono12Packed", {0x32, 0x41, 0x65}, 2, 4, {0x32, 0x32, 0x32, M, 0x65, 0x65, 0x65, M}},
         {"Mono12Packed", {0x32, 0x41, 0x65}, 2, 18, {0x21, 0x03, 0x21, 0x03, 0x21, 0x03, 0x54, 0x06, 0x54, 0x06, 0x54, 0x06}},
     };
-    for (const Case& c : cases) {
-        Bytes dst(c.expected.size(), M);
-        const ZlvErrorType status = Find(c.transform).fn(dst.data(), c.src.data(), c.count, c.code);
-        const std::string where = std::string(c.transform) + " code " + std::to_string(c.code) + " count " +
-                                  std::to_string(c.count);
-        EXPECT_EQ(status, ZlvErrorSuccess) << where;
-        EXPECT_TRUE(SameBytes(c.expected, dst)) << where;
-    }
+    for (const Case& c : cases) ExpectWorkedBytes(Find(c.transform).fn, c.transform, c.src, c.count, c.code, c.expected, M);
 }
 
 // --- Routes of ZlvImageTransform ----------------------------------------------------------------

@@ -106,22 +106,8 @@ TEST(YuvTransformArguments, ChecksInOrderLeaveTheDestinationAlone)
         {"YUV444", false, false, 0, 6, kNot}, {"YUV444", false, false, 3, 30, kNot},
         {"YUV444", false, false, 0, 1, 0},    {"YUV444", false, false, 0, 0, 0},
     };
-    for (const Case& c : cases) {
-        const Bytes src = RandomBytes(64, 1);
-        const Bytes prefill = RandomBytes(64, 2);
-        GuardedBuffer source(src.size());
-        source.assign(src);
-        CanaryBuffer destination(prefill.size());
-        destination.assign(prefill);
-        const ZlvErrorType status = Find(c.transform).fn(c.nullDst ? nullptr : destination.data(),
-                                                         c.nullSrc ? nullptr : source.data(), c.count, c.code);
-        const std::string where = std::string(c.transform) + " dst " + (c.nullDst ? "null" : "set") + ", src " +
-                                  (c.nullSrc ? "null" : "set") + ", count " + std::to_string(c.count) + ", code " +
-                                  std::to_string(c.code);
-        EXPECT_EQ(status, c.expected) << where;
-        EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << where;
-        EXPECT_TRUE(destination.canaryIntact()) << where;
-    }
+    for (const Case& c : cases)
+        ExpectArgumentCase(Find(c.transform).fn, c.transform, c.nullDst, c.nullSrc, c.count, c.code, c.expected);
 }
 
 TEST(YuvTransformWorkedNumbers, GiveTheStatedBytes)
@@ -159,14 +145,7 @@ TEST(YuvTransformWorkedNumbers, GiveTheStatedBytes)
         {"YUV411", {100, 10, 100, 100, 200, 255}, 4, 3, {0, 39, 0, 61, 129, 51, 161, 229, 151, 216, 255, 206}},
         {"YUV411", {0, 255, 0, 0, 255, 0}, 4, 0, {175, 79, 175, 79}},
     };
-    for (const Case& c : cases) {
-        Bytes dst(c.expected.size(), M);
-        const ZlvErrorType status = Find(c.transform).fn(dst.data(), c.src.data(), c.count, c.code);
-        const std::string where = std::string(c.transform) + " code " + std::to_string(c.code) + " count " +
-                                  std::to_string(c.count);
-        EXPECT_EQ(status, ZlvErrorSuccess) << where;
-        EXPECT_TRUE(SameBytes(c.expected, dst)) << where;
-    }
+    for (const Case& c : cases) ExpectWorkedBytes(Find(c.transform).fn, c.transform, c.src, c.count, c.code, c.expected, M);
 }
 
 // Neutral chroma gives R = G = B = Y, so every code reproduces the Y byte, the mono codes included.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "reference/convert_reference.h"
@@ -86,6 +87,40 @@ inline void ExpectRefusesUnservedCodes(const CountTransformCase& t, const std::v
         EXPECT_TRUE(SameBytes(prefill, run.dst)) << t.name << " code " << code;
         EXPECT_TRUE(run.canaryIntact) << t.name << " code " << code;
     }
+}
+
+// A call with chosen null pointers, count and code: its result must be `expected`, and since every such
+// case is a refusal or converts nothing, the destination, its canaries and the source stay as they were.
+inline void ExpectArgumentCase(CountTransform fn, const char* name, bool nullDst, bool nullSrc, uint32_t count,
+                               uint32_t code, int32_t expected, size_t sourceBytes = 64)
+{
+    const zlvref::Bytes src = RandomBytes(sourceBytes, 1);
+    const zlvref::Bytes prefill = RandomBytes(64, 2);
+    GuardedBuffer source(src.size());
+    source.assign(src);
+    CanaryBuffer destination(prefill.size());
+    destination.assign(prefill);
+    const ZlvErrorType status =
+        fn(nullDst ? nullptr : destination.data(), nullSrc ? nullptr : source.data(), count, code);
+    const std::string where = std::string(name) + " dst " + (nullDst ? "null" : "set") + ", src " +
+                              (nullSrc ? "null" : "set") + ", count " + std::to_string(count) + ", code " +
+                              std::to_string(code);
+    EXPECT_EQ(status, expected) << where;
+    EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << where;
+    EXPECT_TRUE(destination.canaryIntact()) << where;
+    EXPECT_TRUE(SameBytes(src, source.bytes())) << where;
+}
+
+// A worked example: `count` pixels of `src` converted into a destination prefilled with `marker` must
+// give exactly `expected` (bytes the rule leaves alone still hold the marker).
+inline void ExpectWorkedBytes(CountTransform fn, const char* name, const zlvref::Bytes& src, uint32_t count,
+                              uint32_t code, const zlvref::Bytes& expected, uint8_t marker)
+{
+    zlvref::Bytes dst(expected.size(), marker);
+    const ZlvErrorType status = fn(dst.data(), src.data(), count, code);
+    const std::string where = std::string(name) + " code " + std::to_string(code) + " count " + std::to_string(count);
+    EXPECT_EQ(status, ZlvErrorSuccess) << where;
+    EXPECT_TRUE(SameBytes(expected, dst)) << where;
 }
 
 }  // namespace zlvtest
