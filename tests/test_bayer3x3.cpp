@@ -110,7 +110,7 @@ TEST(Raw8Demosaic3x3, MatchesReferenceOnEveryCodePatternSizeAndThreadCount)
                         if (failed) break;
                         if (!WorthRunning(size_t(size.width) * size.height, threads, placement)) continue;
                         ScopedThreadCount scoped(threads);
-                        const BayerRun run = RunGuardedCall(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
+                        const BayerRun run = RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
                             return conv.call(d, s, size.width, size.height, pattern);
                         });
                         const auto same = SameBytes(expected, run.dst, size.width * conv.bytesPerPixel);
@@ -141,7 +141,7 @@ TEST(Raw8Demosaic3x3, ImagesWithoutInteriorAreZero)
             for (uint32_t pattern : {0u, 1u, 0xFFFFFFFFu}) {
                 const Bytes src = RandomBytes(size_t(size.width) * size.height, 11);
                 const Bytes prefill(size_t(size.width) * size.height * conv.bytesPerPixel, 0xAB);
-                const BayerRun run = RunGuardedCall(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+                const BayerRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                     return conv.call(d, s, size.width, size.height, pattern);
                 });
                 const std::string where = Where(conv.name, pattern, size.width, size.height);
@@ -164,7 +164,7 @@ TEST(Raw8Demosaic3x3, ServedCodes)
         const Bytes prefill = RandomBytes(zlvref::DestinationBytes(probe, size_t(width) * height), 200 + code);
         Bytes expected = prefill;
         if (served) zlvref::RefRaw8Demosaic3x3(expected, src, width, height, probe, 1);
-        const BayerRun run = RunGuardedCall(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+        const BayerRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
             return ZlvRaw8ImageTransform_3x3(d, s, width, height, probe, 1);
         });
         EXPECT_EQ(run.status, served ? ZlvErrorSuccess : ZlvErrorNotImplemented) << "code " << probe;
@@ -210,7 +210,7 @@ TEST(Raw8Demosaic3x3, RefusalsLeaveBothBuffersAlone)
         const std::string where = std::string(c.nullDst ? "null destination, " : "") +
                                   (c.nullSrc ? "null source, " : "") + "code " + std::to_string(c.code) + ", " +
                                   Where("", c.pattern, c.width, c.height);
-        const BayerRun run = RunGuardedCall(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+        const BayerRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
             return ZlvRaw8ImageTransform_3x3(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.width, c.height,
                                              c.code, c.pattern);
         });
@@ -220,7 +220,7 @@ TEST(Raw8Demosaic3x3, RefusalsLeaveBothBuffersAlone)
         if (c.expected != ZlvErrorBadParameter) continue;
         // The one-call forms have no code; their refusals are the same buffer, size and pattern cases.
         for (const Conversion& conv : oneCalls) {
-            const BayerRun one = RunGuardedCall(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+            const BayerRun one = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                 return conv.call(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.width, c.height, c.pattern);
             });
             EXPECT_EQ(one.status, ZlvErrorBadParameter) << conv.name << ", " << where;
@@ -383,7 +383,7 @@ TEST(Raw8Demosaic3x3Route, GivesTheDirectTransformsResult)
                 const Bytes prefill = RandomBytes(zlvref::DestinationBytes(code, size_t(width) * height), ++seed);
                 const BayerRun routed = RunBayerRoute(src, prefill, width, height, source, pattern, code,
                                                       options.data(), static_cast<uint32_t>(options.size()));
-                const BayerRun direct = RunGuardedCall(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+                const BayerRun direct = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                     return ZlvRaw8ImageTransform_3x3(d, s, width, height, code, pattern);
                 });
                 EXPECT_EQ(routed.status, direct.status) << where;

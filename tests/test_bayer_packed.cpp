@@ -90,7 +90,7 @@ void ExpectMatchesReference(const PackingCase& p, uint32_t seed)
                         if (!WorthRunning(size_t(size.width) * size.height, threads, placement)) continue;
                         ScopedThreadCount scoped(threads);
                         const BayerRun run =
-                            RunGuardedCall(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
+                            RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
                                 return p.transform(d, s, size.width, size.height, code, pattern, p.colourBits);
                             });
                         const auto same = SameBytes(expected, run.dst, size.width * PixelBytes(code));
@@ -144,7 +144,7 @@ TEST(PackedBayerDemosaic, ServedCodesAndBitsUsed)
                 Bytes expected = prefill;
                 if (expectedStatus == ZlvErrorSuccess)
                     zlvref::RefPackedBayerDemosaic(expected, src, p.packing, width, height, probe, 2);
-                const BayerRun run = RunGuardedCall(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+                const BayerRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                     return p.transform(d, s, width, height, probe, 2, bitsUsed);
                 });
                 const std::string where = Where(p, probe, 2, width, height) + ", bits used " + std::to_string(bitsUsed);
@@ -207,7 +207,7 @@ TEST(PackedBayerDemosaic, RefusalOrderLeavesBothBuffersAlone)
             const uint32_t bitsUsed = c.bitsUsed == good ? p.colourBits : c.bitsUsed;
             const Bytes src = RandomBytes(64, 3);
             const Bytes prefill = RandomBytes(512, 4);
-            const BayerRun run = RunGuardedCall(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+            const BayerRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                 return p.transform(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.width, c.height, code,
                                    c.pattern, bitsUsed);
             });
@@ -294,7 +294,7 @@ TEST(PackedBayerDemosaic, WorkedImages)
         Bytes expected = row;
         expected.insert(expected.end(), row.begin(), row.end());
         const PackingCase& p = kPackings[static_cast<int>(c.packing)];
-        const BayerRun run = RunGuardedCall(c.src, Bytes(expected.size(), 0xEE), kPlacements[0],
+        const BayerRun run = RunOnGuardedBuffers(c.src, Bytes(expected.size(), 0xEE), kPlacements[0],
                                             [&](uint8_t* d, const uint8_t* s) {
                                                 return p.transform(d, s, c.width, 2, c.code, c.pattern, p.colourBits);
                                             });
@@ -425,7 +425,7 @@ TEST(PackedBayerRoute, GivesTheDirectTransformsResult)
                     const BayerRun routed =
                         RunBayerRoute(src, prefill, width, height, source, pattern, code, r.option, r.option ? 1 : 0);
                     const BayerRun direct =
-                        RunGuardedCall(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+                        RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                             return p.transform(d, s, width, height, code, pattern, bitsUsed);
                         });
                     EXPECT_EQ(routed.status, direct.status) << where;

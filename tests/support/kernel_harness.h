@@ -56,10 +56,12 @@ struct GuardedRun {
     int32_t status;
     std::vector<uint8_t> dst;
     bool canaryIntact;
+    bool sourceIntact;  // the source holds what it held before the call
 };
 
 // Copies `src` and `prefill` into guarded buffers placed as `placement` says, calls
-// call(dstPointer, srcPointer) and returns its status with the destination's bytes afterwards.
+// call(dstPointer, srcPointer) and returns its status with the destination's bytes afterwards (and
+// whether the source was left alone).
 template <class Call>
 GuardedRun RunOnGuardedBuffers(const std::vector<uint8_t>& src, const std::vector<uint8_t>& prefill,
                                const Placement& placement, Call&& call)
@@ -69,7 +71,7 @@ GuardedRun RunOnGuardedBuffers(const std::vector<uint8_t>& src, const std::vecto
     CanaryBuffer destination(prefill.size(), placement.guard, placement.offset);
     destination.assign(prefill);
     const int32_t status = call(destination.data(), static_cast<const uint8_t*>(source.data()));
-    return {status, destination.bytes(), destination.canaryIntact()};
+    return {status, destination.bytes(), destination.canaryIntact(), source.bytes() == src};
 }
 
 // Equal bytes, or a message with the first differing byte (and its row, when rows are given).
