@@ -44,12 +44,7 @@ const EightBitTransform kTransforms[] = {
 // Names the transform in test output instead of dumping its bytes.
 void PrintTo(const EightBitTransform& t, std::ostream* os) { *os << t.name; }
 
-const EightBitTransform& Find(const std::string& name)
-{
-    for (const auto& t : kTransforms)
-        if (name == t.name) return t;
-    throw std::logic_error("no transform " + name);
-}
+const EightBitTransform& Find(const std::string& name) { return FindByName(kTransforms, name); }
 
 class EightBitTransforms : public ::testing::TestWithParam<EightBitTransform> {};
 

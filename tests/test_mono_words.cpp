@@ -90,12 +90,7 @@ const WordTransform kTransforms[] = {
 // Names the transform in test output instead of dumping its bytes.
 void PrintTo(const WordTransform& t, std::ostream* os) { *os << t.name; }
 
-const WordTransform& Find(const std::string& name)
-{
-    for (const auto& t : kTransforms)
-        if (name == t.name) return t;
-    throw std::logic_error("no transform " + name);
-}
+const WordTransform& Find(const std::string& name) { return FindByName(kTransforms, name); }
 
 class WordTransforms : public ::testing::TestWithParam<WordTransform> {};
 

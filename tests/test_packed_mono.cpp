@@ -55,12 +55,7 @@ const PackedTransform kTransforms[] = {
 
 void PrintTo(const PackedTransform& t, std::ostream* os) { *os << t.name; }
 
-const PackedTransform& Find(const std::string& name)
-{
-    for (const auto& t : kTransforms)
-        if (name == t.name) return t;
-    throw std::logic_error("no transform " + name);
-}
+const PackedTransform& Find(const std::string& name) { return FindByName(kTransforms, name); }
 
 class PackedMonoTransforms : public ::testing::TestWithParam<PackedTransform> {};
 

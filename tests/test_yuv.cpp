@@ -48,12 +48,7 @@ const YuvTransform kTransforms[] = {
 
 void PrintTo(const YuvTransform& t, std::ostream* os) { *os << t.name; }
 
-const YuvTransform& Find(const std::string& name)
-{
-    for (const auto& t : kTransforms)
-        if (name == t.name) return t;
-    throw std::logic_error("no transform " + name);
-}
+const YuvTransform& Find(const std::string& name) { return FindByName(kTransforms, name); }
 
 class YuvTransforms : public ::testing::TestWithParam<YuvTransform> {};
 

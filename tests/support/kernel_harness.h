@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,15 @@ inline ::testing::AssertionResult SameBytes(const std::vector<uint8_t>& expected
     if (bytesPerRow != 0) failure << " (row " << first / bytesPerRow << ", byte " << first % bytesPerRow << " of the row)";
     failure << ": expected " << int(expected[first]) << ", got " << int(actual[first]);
     return failure;
+}
+
+// The entry of `table` called `name` (a test's own table of transforms).
+template <class Entry, size_t N>
+const Entry& FindByName(const Entry (&table)[N], const std::string& name)
+{
+    for (const Entry& entry : table)
+        if (name == entry.name) return entry;
+    throw std::logic_error("no transform " + name);
 }
 
 // Makes the pages under [data, data + size) read-only while it lives, so that any write faults.
