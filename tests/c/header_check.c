@@ -1,4 +1,5 @@
 /* Compiled as strict C99: the public headers must need nothing beyond it. */
+#include <zlv/kez.h>
 #include <zlv/zlv.h>
 
 int zlv_header_check(void)
