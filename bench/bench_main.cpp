@@ -74,7 +74,16 @@ struct Target {
     const char* threads;  // nullptr: all threads and one
     bool againstPeer;   // false: against memcpy
     double minimum;
+    const char* againstConversion = nullptr;  // set: against this conversion at the same frame and threads
 };
+
+// The benchmark of `conversion` at the frame size and thread setting of `row`; empty if none ran.
+std::string NameOf(const std::vector<Comparison>& table, const char* conversion, const Comparison& row) {
+    for (const Comparison& other : table)
+        if (other.conversion == conversion && other.frame == row.frame && other.threads == row.threads)
+            return other.name;
+    return {};
+}
 
 // The speed this library sets out to reach, as ratios within one run.
 const Target kTargets[] = {
@@ -149,8 +158,13 @@ void PrintRatios(const std::vector<Comparison>& table, const Measurements& resul
                 !Matches(target.threads, row.threads) || results.count(row.name) == 0)
                 continue;
             const double rate = Rate(results, row.name);
-            const double other = Rate(results, target.againstPeer ? row.peerName : row.memcpyName);
-            const char* against = target.againstPeer ? "OpenCV" : "memcpy";
+            const std::string otherName = target.againstConversion ? NameOf(table, target.againstConversion, row)
+                                          : target.againstPeer       ? row.peerName
+                                                                     : row.memcpyName;
+            const double other = Rate(results, otherName);
+            const char* against = target.againstConversion ? target.againstConversion
+                                  : target.againstPeer     ? "OpenCV"
+                                                           : "memcpy";
             if (rate <= 0.0 || other <= 0.0) {
                 std::printf("%-26s %-10s %-7s /%-6s >= %.1f: not measured\n", row.conversion.c_str(),
                             row.frame.c_str(), row.threads.c_str(), against, target.minimum);
