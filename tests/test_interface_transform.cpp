@@ -455,8 +455,8 @@ TEST(InterfaceTransform, DebayerModeIsNotConsultedForPackedOr16BitBayer)
 }
 
 // A colour-matrix option within the count takes the whole call away from the plain routes: a Mono8
-// source, which the plain route converts, is then not converted, and a debayer mode before the
-// matrix is not consulted.
+// source, which the plain route converts, is then refused, and a debayer mode before the matrix is not
+// consulted.
 TEST(InterfaceTransform, ColorMatrixOptionTakesTheCall)
 {
     const auto source = RandomBytes(8, 21);
@@ -468,13 +468,13 @@ TEST(InterfaceTransform, ColorMatrixOptionTakesTheCall)
     for (const Options& options : withMatrix) {
         ZlvErrorType result;
         const auto out = RunTransform(source, 4, 2, kMono8, kDestFor[OutputMono8], 8, options, &result);
-        EXPECT_NE(result, ZlvErrorSuccess);
+        EXPECT_EQ(result, ZlvErrorBadParameter);
         EXPECT_EQ(out, std::vector<uint8_t>(8, kPrefill));
     }
     ZlvErrorType result;
     RunTransform(RandomBytes(8, 22), 4, 2, kRaw8Rggb, kDestFor[OutputBgr8], 24,
                  These({DebayerOption(5), MatrixOption()}), &result);
-    EXPECT_NE(result, ZlvErrorBadParameter);
+    EXPECT_EQ(result, ZlvErrorSuccess);
 
     // A matrix beyond the count, or with no array, is not seen.
     const auto expected = Direct(8, [&](void* d) { return ZlvY8ImageTransform(d, source.data(), 8, 0); });

@@ -6,7 +6,8 @@
 // other colour in odd columns, so that for even x
 //   pixel x:   first A[x],   green (A[x+1] + B[x]) >> 1,   second B[x+1]
 //   pixel x+1: first A[x+2], green (A[x+1] + B[x+2]) >> 1, second B[x+1].
-// The last column comes from the window at width-2 again, and the caller repeats the last row.
+// The last column comes from the window at width-2 again, and the caller repeats the last row. An odd
+// width ends on a column whose window would leave the image: that column repeats the one before it.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,9 @@ namespace zlv {
 enum class LastColumn {
     Recompute,  // pixel width-1 is computed again from the window at width-2
     CopyPixel,  // pixel width-1 is a copy of pixel width-2, fourth channel included
+    // pixels width-2 and width-1 are copies of pixel width-3 (width even); at width 2, pixel 1 copies
+    // pixel 0
+    CopyThirdLast,
 };
 
 struct Rgb {
@@ -77,14 +81,33 @@ void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
         const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);
         sink.PutPair(x, rgb(a0, (a1 + b0) >> 1, b1), rgb(a2, (a1 + b2) >> 1, b1));
     }
+    if (x + 1 == width) {
+        // Odd width: pixel x-1 took the window at width-2 with the roles of an odd column.
+        if constexpr (Tail == LastColumn::Recompute) {
+            const Rgb last = rgb(Samples::At(a, x), (Samples::At(a, x - 1) + Samples::At(b, x)) >> 1,
+                                 Samples::At(b, x - 1));
+            sink.PutPair(x - 1, last, last);
+        } else {
+            sink.RepeatPrevious(x);
+        }
+        return;
+    }
+    if constexpr (Tail == LastColumn::CopyThirdLast) {
+        if (x != 0) {
+            sink.RepeatPrevious(x);
+            sink.RepeatPrevious(x + 1);
+            return;
+        }
+    }
     const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1);
     const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1);
     const Rgb last = rgb(a0, (a1 + b0) >> 1, b1);
     sink.PutPair(x, last, last);
-    if constexpr (Tail == LastColumn::CopyPixel) sink.RepeatPrevious(x + 1);
+    if constexpr (Tail != LastColumn::Recompute) sink.RepeatPrevious(x + 1);
 }
 
-// Demosaics output rows 0 to height-2 (even width and height of at least 2) in one parallel region;
+// Demosaics output rows 0 to height-2 (width and height of at least 2; an odd width only where the
+// sink has no vector rows) in one parallel region;
 // makeSink(y) gives the sink of output row y. `pattern` is the exchanged Bayer code.
 template <class Samples, LastColumn Tail, class MakeSink>
 void Demosaic2x2Rows(const void* source, size_t width, size_t height, uint32_t pattern, const MakeSink& makeSink)

@@ -72,4 +72,13 @@ inline uint32_t ClampMatrixInt16(int32_t s)
     return s < 0 ? 0u : 65535u;
 }
 
+// A 16-bit-kind sum stored in a byte: floor(s / 1024) within 0..255, else 0 for a negative sum and
+// 255 otherwise.
+inline uint32_t ClampMatrixInt16ToByte(int32_t s)
+{
+    const int32_t q = s >> 10;
+    if (q < 0) return 0u;
+    return q > 255 ? 255u : static_cast<uint32_t>(q);
+}
+
 }  // namespace zlv::color

@@ -51,6 +51,35 @@ struct WordSamples {
     }
 };
 
+// Words read as the 16-bit container demosaic reads them, with the shift known only at run time: the
+// image handle is a ContainerWordImage, and each sample is (word << shift) & 0xFFFF, the word's bytes
+// exchanged when `Swapped`. A shift of 16 makes every sample 0.
+struct ContainerWordImage {
+    const uint8_t* data;
+    unsigned shift;  // 0 to 16
+};
+
+template <bool Swapped>
+struct ContainerWordSamples {
+    static constexpr unsigned kBits = 16;
+    struct Row {
+        const uint8_t* words;
+        unsigned shift;
+    };
+    static Row RowOf(const void* image, size_t width, size_t y)
+    {
+        const auto* words = static_cast<const ContainerWordImage*>(image);
+        return {words->data + 2 * y * width, words->shift};
+    }
+    static uint32_t At(const Row& row, size_t x)
+    {
+        uint16_t w;
+        std::memcpy(&w, row.words + 2 * x, 2);
+        if constexpr (Swapped) w = static_cast<uint16_t>((w << 8) | (w >> 8));
+        return (uint32_t{w} << row.shift) & 0xFFFFu;
+    }
+};
+
 // The top 8 bits of each sample of `Samples`, for outputs that reduce every sample before any sum.
 template <class Samples>
 struct HighBytesOf {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bayer/raw8.h"
+#include "colorcorrect/matrix_path.h"
 #include "convert/mono_words.h"
 #include "core/export_guard.h"
 #include "core/output_format.h"
@@ -58,9 +59,6 @@ int32_t SelectOutputFormatCode(uint32_t* code, const ZlvImageRecord& destination
 }
 
 namespace {
-
-// This build has no transform for the route yet.
-constexpr int32_t kRouteNotBuilt = ZlvErrorNotImplemented;
 
 // The mode of the first debayer option; 2x2 without one.
 uint32_t DebayerModeOf(const ZlvTransformOption* options, uint32_t count)
@@ -215,8 +213,8 @@ ZlvErrorType ZlvImageTransform(const ZlvImageRecord* source, ZlvImageRecord* des
         if (source->Size != kImageRecordSize || destination->Size != kImageRecordSize) return ZlvErrorStructSize;
         const uint64_t pixels = uint64_t{in.Width} * in.Height;
         if (pixels > UINT32_MAX) return ZlvErrorBadParameter;
-        if (FindTransformOption(options, optionCount, ZlvTransformOptionColorMatrix))
-            return kRouteNotBuilt;  // the colour-matrix path
+        if (const ZlvTransformOption* matrix = FindTransformOption(options, optionCount, ZlvTransformOptionColorMatrix))
+            return color::TransformImageWithColorMatrix(*source, *destination, matrix->Payload.Matrix);
         uint32_t code = 0;
         const int32_t status = SelectOutputFormatCode(&code, *destination);
         if (status != ZlvErrorSuccess) return status;
