@@ -116,6 +116,26 @@ BoundCall BindDispatcher(std::uint8_t* dst, const std::uint8_t* src, std::uint32
     return [in, out]() mutable { return ZlvImageTransform(&in, &out, nullptr, 0); };
 }
 
+// The dispatcher with a colour-matrix option of a typical camera correction, between records filled
+// by hand: a BGGR source of `bitsPerPixel` (`bitsUsed` at the low end of little-endian words when 16)
+// into a BGR destination of `outBitsPerPixel`.
+BoundCall BindMatrixDispatcher(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t w, std::uint32_t h,
+                               std::uint32_t bitsPerPixel, std::uint32_t bitsUsed, std::uint32_t outBitsPerPixel) {
+    ZlvImageRecord in{};
+    ZlvImageRecord out{};
+    in.Size = out.Size = sizeof(ZlvImageRecord);
+    in.Data = const_cast<std::uint8_t*>(src);
+    out.Data = dst;
+    in.ImageInfo.Width = out.ImageInfo.Width = w;
+    in.ImageInfo.Height = out.ImageInfo.Height = h;
+    in.ImageInfo.PixelInfo = ZlvPixelInfo{bitsPerPixel, bitsUsed, 1, 0, ZlvPixelLayoutRaw, ZlvBayerPatternBggr};
+    out.ImageInfo.PixelInfo = ZlvPixelInfo{outBitsPerPixel, outBitsPerPixel, 1, 0, ZlvPixelLayoutBgr, 0};
+    const float matrix[9] = {1.62f, -0.43f, -0.19f, -0.27f, 1.51f, -0.24f, 0.04f, -0.58f, 1.54f};
+    ZlvTransformOption option{};
+    ZlvSetColorCorrectionMatrix3x3(matrix, &option);
+    return [in, out, option]() mutable { return ZlvImageTransform(&in, &out, &option, 1); };
+}
+
 #ifdef ZLV_BENCH_HAVE_OPENCV
 #define ZLV_PEER(label, srcType, dstType, call) label, srcType, dstType, call
 #define ZLV_NO_PEER nullptr, 0, 0, nullptr
@@ -321,6 +341,16 @@ const Conversion kConversions[] = {
      },
      nullptr, ZLV_NO_PEER},
     {"ImageTransform_Raw8ToBgr8", Source::Bytes, 8, 24, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
+    {"Matrix_Raw8ToBgr8", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) {
+         return BindMatrixDispatcher(d, s, w, h, 8, 8, 24);
+     },
+     "Raw8ToBgr8", ZLV_NO_PEER},
+    {"Matrix_Raw16Ex12ToBgr16", Source::Words12, 16, 48,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) {
+         return BindMatrixDispatcher(d, s, w, h, 16, 12, 48);
+     },
+     nullptr, ZLV_NO_PEER},
 };
 
 struct Case {

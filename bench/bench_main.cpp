@@ -105,6 +105,9 @@ const Target kTargets[] = {
     {"Raw12PackedToBgr8", nullptr, "all", false, 0.5},
     {"Raw12pToBgr8", nullptr, "all", false, 0.5},
     {"Raw10pToBgr8", nullptr, "all", false, 0.5},
+    // A colour matrix costs at most half as much again as the plain 2x2 demosaic.
+    {"Matrix_Raw8ToBgr8", "2448x2048", nullptr, false, 1.0 / 1.5, "Raw8ToBgr8"},
+    {"Matrix_Raw16Ex12ToBgr16", "2448x2048", nullptr, false, 1.0 / 1.5, "Raw16Ex12ToBgr12"},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }

@@ -46,13 +46,14 @@ inline Q10Matrix MakeQ10Matrix(const float* matrix)
     return q;
 }
 
-// c0 R + c1 G + c2 B of output channel `row`, formed in 64 bits and wrapped to 32 (two's
-// complement), so that large coefficients cannot overflow.
+// c0 R + c1 G + c2 B of output channel `row`, as if formed in 64 bits and wrapped to 32 (two's
+// complement), so that large coefficients cannot overflow. The low 32 bits of a sum of products depend
+// only on the low 32 bits of its terms, so unsigned 32-bit arithmetic gives them exactly, and vectorises.
 inline int32_t Q10Sum(const Q10Matrix& m, int row, uint32_t r, uint32_t g, uint32_t b)
 {
     const int32_t* c = m.c + 3 * row;
-    const int64_t sum = int64_t{c[0]} * r + int64_t{c[1]} * g + int64_t{c[2]} * b;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(sum)));
+    const uint32_t sum = static_cast<uint32_t>(c[0]) * r + static_cast<uint32_t>(c[1]) * g + static_cast<uint32_t>(c[2]) * b;
+    return static_cast<int32_t>(sum);
 }
 
 // The 8-bit clamp: floor(s / 1024) reduced to its low 16 bits; values of 256 and more give 0 when

@@ -11,6 +11,7 @@
 #include "bayer/demosaic2x2.h"
 #include "colorcorrect/color_matrix.h"
 #include "convert/pixel_map.h"
+#include "core/cpu.h"
 #include "core/output_format.h"
 #include "core/row_cursor.h"
 #include "core/samples.h"
@@ -26,10 +27,17 @@ namespace {
 struct MatrixInt8Stage {
     static constexpr unsigned kBits = 8;
     Q10Matrix m;
+    void Apply(uint32_t r, uint32_t g, uint32_t b, uint32_t& cr, uint32_t& cg, uint32_t& cb) const
+    {
+        cr = ClampMatrixInt8(Q10Sum(m, 0, r, g, b));
+        cg = ClampMatrixInt8(Q10Sum(m, 1, r, g, b));
+        cb = ClampMatrixInt8(Q10Sum(m, 2, r, g, b));
+    }
     Rgb operator()(Rgb p) const
     {
-        return {ClampMatrixInt8(Q10Sum(m, 0, p.r, p.g, p.b)), ClampMatrixInt8(Q10Sum(m, 1, p.r, p.g, p.b)),
-                ClampMatrixInt8(Q10Sum(m, 2, p.r, p.g, p.b))};
+        Rgb c;
+        Apply(p.r, p.g, p.b, c.r, c.g, c.b);
+        return c;
     }
 };
 
@@ -38,11 +46,12 @@ struct MatrixInt16Stage {
     static constexpr unsigned kBits = 16;
     Q10Matrix m;
     unsigned shift;
-    Rgb operator()(Rgb p) const
+    void Apply(uint32_t r, uint32_t g, uint32_t b, uint32_t& cr, uint32_t& cg, uint32_t& cb) const
     {
-        const uint32_t r = p.r >> shift, g = p.g >> shift, b = p.b >> shift;
-        return {ClampMatrixInt16(Q10Sum(m, 0, r, g, b)), ClampMatrixInt16(Q10Sum(m, 1, r, g, b)),
-                ClampMatrixInt16(Q10Sum(m, 2, r, g, b))};
+        r >>= shift, g >>= shift, b >>= shift;
+        cr = ClampMatrixInt16(Q10Sum(m, 0, r, g, b));
+        cg = ClampMatrixInt16(Q10Sum(m, 1, r, g, b));
+        cb = ClampMatrixInt16(Q10Sum(m, 2, r, g, b));
     }
 };
 
@@ -50,20 +59,88 @@ struct MatrixInt16Stage {
 struct MatrixInt16ByteStage {
     static constexpr unsigned kBits = 8;
     Q10Matrix m;
-    Rgb operator()(Rgb p) const
+    void Apply(uint32_t r, uint32_t g, uint32_t b, uint32_t& cr, uint32_t& cg, uint32_t& cb) const
     {
-        return {ClampMatrixInt16ToByte(Q10Sum(m, 0, p.r, p.g, p.b)),
-                ClampMatrixInt16ToByte(Q10Sum(m, 1, p.r, p.g, p.b)),
-                ClampMatrixInt16ToByte(Q10Sum(m, 2, p.r, p.g, p.b))};
+        cr = ClampMatrixInt16ToByte(Q10Sum(m, 0, r, g, b));
+        cg = ClampMatrixInt16ToByte(Q10Sum(m, 1, r, g, b));
+        cb = ClampMatrixInt16ToByte(Q10Sum(m, 2, r, g, b));
     }
 };
 
-// A row sink that corrects each demosaiced pixel before it is stored.
+// A run of pixels through a stage, channel by channel. The instance for AVX2 processors vectorises
+// eight pixels a step; integer arithmetic, so both give the same values. Chosen once per call.
+template <class Stage>
+using CorrectRun = void (*)(const Stage& stage, const uint32_t* r, const uint32_t* g, const uint32_t* b,
+                            uint32_t* cr, uint32_t* cg, uint32_t* cb, size_t count);
+
+template <class Stage>
+void CorrectRunPlain(const Stage& stage, const uint32_t* __restrict r, const uint32_t* __restrict g, const uint32_t* __restrict b, uint32_t* __restrict cr,
+                     uint32_t* __restrict cg, uint32_t* __restrict cb, size_t count)
+{
+    const Stage s = stage;
+    for (size_t i = 0; i < count; ++i) s.Apply(r[i], g[i], b[i], cr[i], cg[i], cb[i]);
+}
+
+template <class Stage>
+__attribute__((target("avx2"))) void CorrectRunAvx2(const Stage& stage, const uint32_t* __restrict r, const uint32_t* __restrict g,
+                                                    const uint32_t* __restrict b, uint32_t* __restrict cr, uint32_t* __restrict cg, uint32_t* __restrict cb,
+                                                    size_t count)
+{
+    const Stage s = stage;
+    for (size_t i = 0; i < count; ++i) s.Apply(r[i], g[i], b[i], cr[i], cg[i], cb[i]);
+}
+
+template <class Stage>
+CorrectRun<Stage> SelectCorrectRun()
+{
+    return CpuHasAvx2() ? CorrectRunAvx2<Stage> : CorrectRunPlain<Stage>;
+}
+
+// A row sink that corrects the demosaiced pixels before they are stored. It gathers the window's
+// channels of a run of pixels and corrects the run in one loop, which the compiler vectorises; the
+// run is stored before any pixel is copied, so a copy reads finished pixels.
 template <class Writer, class Stage>
-struct CorrectedRowSink : PixelRowSink<Writer> {
-    Stage stage;
-    CorrectedRowSink(uint8_t* row, const Stage& s) : PixelRowSink<Writer>{row}, stage(s) {}
-    void PutPair(size_t x, Rgb p0, Rgb p1) { PixelRowSink<Writer>::PutPair(x, stage(p0), stage(p1)); }
+struct CorrectedRowSink {
+    static constexpr size_t kRun = 64;  // pixels; a multiple of 2
+    uint8_t* row;
+    const Stage* stage;
+    CorrectRun<Stage> correct;
+    size_t first = 0;  // column of the run's first pixel
+    size_t count = 0;
+    uint32_t r[kRun], g[kRun], b[kRun];
+
+    CorrectedRowSink(uint8_t* destinationRow, const Stage& s, CorrectRun<Stage> run)
+        : row(destinationRow), stage(&s), correct(run)
+    {
+    }
+
+    void PutPair(size_t x, Rgb p0, Rgb p1)
+    {
+        if (count == kRun || (count != 0 && x != first + count)) Flush();
+        if (count == 0) first = x;
+        r[count] = p0.r, g[count] = p0.g, b[count] = p0.b;
+        r[count + 1] = p1.r, g[count + 1] = p1.g, b[count + 1] = p1.b;
+        count += 2;
+    }
+    template <class Samples, bool>
+    size_t VectorPixels(typename Samples::Row, typename Samples::Row, size_t)
+    {
+        return 0;
+    }
+    void RepeatPrevious(size_t x)
+    {
+        Flush();
+        std::memcpy(row + x * Writer::kBytes, row + (x - 1) * Writer::kBytes, Writer::kBytes);
+    }
+    void Flush()
+    {
+        uint32_t cr[kRun], cg[kRun], cb[kRun];
+        const size_t n = count;  // a local, which the byte stores below cannot change
+        correct(*stage, r, g, b, cr, cg, cb, n);
+        uint8_t* const out = row + first * Writer::kBytes;
+        for (size_t i = 0; i < n; ++i) Writer::Store(out + i * Writer::kBytes, cr[i], cg[i], cb[i]);
+        count = 0;
+    }
 };
 
 // Rows 0 to height-2 through the window and the stage into output `Code`, then the last row as a copy
@@ -74,8 +151,9 @@ void DemosaicCorrected(void* destination, const void* source, size_t width, size
 {
     using Writer = PixelWriter<Code, Stage::kBits>;
     auto* dst = static_cast<uint8_t*>(destination);
+    const CorrectRun<Stage> run = SelectCorrectRun<Stage>();
     Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, [&](size_t y) {
-        return CorrectedRowSink<Writer, Stage>(dst + y * width * Writer::kBytes, stage);
+        return CorrectedRowSink<Writer, Stage>(dst + y * width * Writer::kBytes, stage, run);
     });
     RepeatRowAbove<Writer::kBytes>(dst, width, height);
 }
