@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
@@ -15,6 +16,7 @@
 #include "core/output_format.h"
 #include "core/row_cursor.h"
 #include "core/samples.h"
+#include "core/vector_rows.h"
 #include "interface/image_transform.h"
 
 namespace zlv::color {
@@ -105,12 +107,13 @@ struct CorrectedRowSink {
     uint8_t* row;
     const Stage* stage;
     CorrectRun<Stage> correct;
+    VectorMatrixRow matrixRow;  // or nullptr
     size_t first = 0;  // column of the run's first pixel
     size_t count = 0;
     uint32_t r[kRun], g[kRun], b[kRun];
 
-    CorrectedRowSink(uint8_t* destinationRow, const Stage& s, CorrectRun<Stage> run)
-        : row(destinationRow), stage(&s), correct(run)
+    CorrectedRowSink(uint8_t* destinationRow, const Stage& s, CorrectRun<Stage> run, VectorMatrixRow vector)
+        : row(destinationRow), stage(&s), correct(run), matrixRow(vector)
     {
     }
 
@@ -122,9 +125,16 @@ struct CorrectedRowSink {
         r[count + 1] = p1.r, g[count + 1] = p1.g, b[count + 1] = p1.b;
         count += 2;
     }
-    template <class Samples, bool>
-    size_t VectorPixels(typename Samples::Row, typename Samples::Row, size_t)
+    // 8-bit Bayer to 3-byte outputs: a vector row does the leading pixels, up to an even count so that
+    // an odd width leaves the rule a pair and the last column.
+    static constexpr bool kMatrixRows = std::is_same_v<Stage, MatrixInt8Stage> && Writer::kBytes == 3 && !Writer::kWords;
+    template <class Samples, bool FirstIsRed>
+    size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
     {
+        if constexpr (kMatrixRows && std::is_same_v<Samples, ByteSamples>) {
+            if (matrixRow)
+                return matrixRow(row, a, b, width & ~size_t{1}, FirstIsRed, Writer::kFormat.rgbOrder, stage->m.c);
+        }
         return 0;
     }
     void RepeatPrevious(size_t x)
@@ -151,9 +161,12 @@ void DemosaicCorrected(void* destination, const void* source, size_t width, size
 {
     using Writer = PixelWriter<Code, Stage::kBits>;
     auto* dst = static_cast<uint8_t*>(destination);
+    using Sink = CorrectedRowSink<Writer, Stage>;
     const CorrectRun<Stage> run = SelectCorrectRun<Stage>();
+    const VectorMatrixRow vector =
+        Sink::kMatrixRows && std::is_same_v<Samples, ByteSamples> ? DemosaicRow2x2To3BytesMatrixInt8() : nullptr;
     Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, [&](size_t y) {
-        return CorrectedRowSink<Writer, Stage>(dst + y * width * Writer::kBytes, stage, run);
+        return Sink(dst + y * width * Writer::kBytes, stage, run, vector);
     });
     RepeatRowAbove<Writer::kBytes>(dst, width, height);
 }

@@ -279,6 +279,55 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const
     });
 }
 
+// The 8-bit Q10 matrix step on eight pixels in 32-bit lanes: the sum wraps at 32 bits, the quotient
+// by 1024 keeps its low 16 bits, and values of 256 and more become 0 with bit 15 set, 255 without.
+ZLV_AVX2 inline __m256i MatrixInt8Lanes(const int32_t* c, __m256i r, __m256i g, __m256i b)
+{
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(c[0]), r), _mm256_mullo_epi32(_mm256_set1_epi32(c[1]), g)),
+        _mm256_mullo_epi32(_mm256_set1_epi32(c[2]), b));
+    const __m256i w = _mm256_and_si256(_mm256_srli_epi32(sum, 10), _mm256_set1_epi32(0xFFFF));
+    const __m256i inRange = _mm256_cmpgt_epi32(_mm256_set1_epi32(256), w);
+    const __m256i negative = _mm256_cmpgt_epi32(w, _mm256_set1_epi32(0x7FFF));
+    const __m256i limit = _mm256_andnot_si256(negative, _mm256_set1_epi32(255));
+    return _mm256_blendv_epi8(limit, w, inRange);
+}
+
+// Bytes 8k to 8k+7 of v in 32-bit lanes.
+ZLV_AVX2 inline __m256i WidenEighth(__m256i v, int k)
+{
+    const __m128i half = k < 2 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1);
+    return _mm256_cvtepu8_epi32(k % 2 == 0 ? half : _mm_srli_si128(half, 8));
+}
+
+// Four vectors of eight byte values in 32-bit lanes back to 32 bytes in order.
+ZLV_AVX2 inline __m256i NarrowToBytes(const __m256i q[4])
+{
+    const __m256i low = _mm256_permute4x64_epi64(_mm256_packus_epi32(q[0], q[1]), 0xD8);
+    const __m256i high = _mm256_permute4x64_epi64(_mm256_packus_epi32(q[2], q[3]), 0xD8);
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+}
+
+ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                                     bool firstIsRed, bool rgbOrder, const int32_t* coefficients)
+{
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+        const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+        const __m256i red = firstIsRed ? w.first : w.second, blue = firstIsRed ? w.second : w.first;
+        __m256i corrected[3][4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256i r = WidenEighth(red, k), g = WidenEighth(w.green, k), bl = WidenEighth(blue, k);
+            for (int channel = 0; channel < 3; ++channel)
+                corrected[channel][k] = MatrixInt8Lanes(coefficients + 3 * channel, r, g, bl);
+        }
+        const __m256i r = NarrowToBytes(corrected[0]), g = NarrowToBytes(corrected[1]), bl = NarrowToBytes(corrected[2]);
+        if (rgbOrder)
+            StoreInterleaved3(out + 3 * x, r, g, bl);
+        else
+            StoreInterleaved3(out + 3 * x, bl, g, r);
+    });
+}
+
 // Luma bytes; `firstLeads` means the window's first colour is blue.
 template <class Loader, bool Bt709>
 ZLV_AVX2 size_t DemosaicRow2x2ToLumaAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
@@ -605,6 +654,11 @@ VectorDemosaicRow WordDemosaicRowOf(unsigned shift, DemosaicBytes output)
 }  // namespace
 
 VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRowOf<ByteLoader>(DemosaicBytes::Color3) : nullptr; }
+
+VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8()
+{
+    return CpuHasAvx2() ? DemosaicRow2x2To3BytesMatrixInt8Avx2 : nullptr;
+}
 
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)
 {

@@ -39,6 +39,12 @@ VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder);
 // Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
 VectorDemosaicRow DemosaicRow2x2To3Bytes();
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
+// The same to 3-byte pixels through the 8-bit Q10 matrix step (`coefficients`: nine, row r for output
+// channel r): the window's first colour is red when `firstIsRed`, and red leads the pixel when
+// `rgbOrder`. Covers pixels [0, width - 2) for an even width of at least 34, and returns that count.
+using VectorMatrixRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width, bool firstIsRed,
+                                   bool rgbOrder, const int32_t* coefficients);
+VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8();
 // The same from rows of 16-bit words whose samples are reduced to their top byte first (each word, bytes
 // exchanged when `swapped`, moved up by `shift` and cut to 16 bits); the rows are byte addresses.
 enum class DemosaicBytes { Color3, Luma601, Luma709 };
