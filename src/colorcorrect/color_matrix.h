@@ -52,7 +52,8 @@ inline Q10Matrix MakeQ10Matrix(const float* matrix)
 inline int32_t Q10Sum(const Q10Matrix& m, int row, uint32_t r, uint32_t g, uint32_t b)
 {
     const int32_t* c = m.c + 3 * row;
-    const uint32_t sum = static_cast<uint32_t>(c[0]) * r + static_cast<uint32_t>(c[1]) * g + static_cast<uint32_t>(c[2]) * b;
+    const uint32_t sum =
+        static_cast<uint32_t>(c[0]) * r + static_cast<uint32_t>(c[1]) * g + static_cast<uint32_t>(c[2]) * b;
     return static_cast<int32_t>(sum);
 }
 

@@ -75,21 +75,33 @@ template <class Stage>
 using CorrectRun = void (*)(const Stage& stage, const uint32_t* r, const uint32_t* g, const uint32_t* b,
                             uint32_t* cr, uint32_t* cg, uint32_t* cb, size_t count);
 
+// The loop of both instances, inlined into each so that each is compiled for its own instructions.
 template <class Stage>
-void CorrectRunPlain(const Stage& stage, const uint32_t* __restrict r, const uint32_t* __restrict g, const uint32_t* __restrict b, uint32_t* __restrict cr,
-                     uint32_t* __restrict cg, uint32_t* __restrict cb, size_t count)
+__attribute__((always_inline)) inline void CorrectChannels(const Stage& stage, const uint32_t* __restrict r,
+                                                           const uint32_t* __restrict g,
+                                                           const uint32_t* __restrict b, uint32_t* __restrict cr,
+                                                           uint32_t* __restrict cg, uint32_t* __restrict cb,
+                                                           size_t count)
 {
     const Stage s = stage;
     for (size_t i = 0; i < count; ++i) s.Apply(r[i], g[i], b[i], cr[i], cg[i], cb[i]);
 }
 
 template <class Stage>
-__attribute__((target("avx2"))) void CorrectRunAvx2(const Stage& stage, const uint32_t* __restrict r, const uint32_t* __restrict g,
-                                                    const uint32_t* __restrict b, uint32_t* __restrict cr, uint32_t* __restrict cg, uint32_t* __restrict cb,
-                                                    size_t count)
+void CorrectRunPlain(const Stage& stage, const uint32_t* __restrict r, const uint32_t* __restrict g,
+                     const uint32_t* __restrict b, uint32_t* __restrict cr, uint32_t* __restrict cg,
+                     uint32_t* __restrict cb, size_t count)
 {
-    const Stage s = stage;
-    for (size_t i = 0; i < count; ++i) s.Apply(r[i], g[i], b[i], cr[i], cg[i], cb[i]);
+    CorrectChannels(stage, r, g, b, cr, cg, cb, count);
+}
+
+template <class Stage>
+__attribute__((target("avx2"))) void CorrectRunAvx2(const Stage& stage, const uint32_t* __restrict r,
+                                                    const uint32_t* __restrict g, const uint32_t* __restrict b,
+                                                    uint32_t* __restrict cr, uint32_t* __restrict cg,
+                                                    uint32_t* __restrict cb, size_t count)
+{
+    CorrectChannels(stage, r, g, b, cr, cg, cb, count);
 }
 
 template <class Stage>
@@ -110,7 +122,7 @@ struct CorrectedRowSink {
     VectorMatrixRow matrixRow;  // or nullptr
     size_t first = 0;  // column of the run's first pixel
     size_t count = 0;
-    uint32_t r[kRun], g[kRun], b[kRun];
+    uint32_t red[kRun], green[kRun], blue[kRun];
 
     CorrectedRowSink(uint8_t* destinationRow, const Stage& s, CorrectRun<Stage> run, VectorMatrixRow vector)
         : row(destinationRow), stage(&s), correct(run), matrixRow(vector)
@@ -121,13 +133,14 @@ struct CorrectedRowSink {
     {
         if (count == kRun || (count != 0 && x != first + count)) Flush();
         if (count == 0) first = x;
-        r[count] = p0.r, g[count] = p0.g, b[count] = p0.b;
-        r[count + 1] = p1.r, g[count + 1] = p1.g, b[count + 1] = p1.b;
+        red[count] = p0.r, green[count] = p0.g, blue[count] = p0.b;
+        red[count + 1] = p1.r, green[count + 1] = p1.g, blue[count + 1] = p1.b;
         count += 2;
     }
     // 8-bit Bayer to 3-byte outputs: a vector row does the leading pixels, up to an even count so that
     // an odd width leaves the rule a pair and the last column.
-    static constexpr bool kMatrixRows = std::is_same_v<Stage, MatrixInt8Stage> && Writer::kBytes == 3 && !Writer::kWords;
+    static constexpr bool kMatrixRows =
+        std::is_same_v<Stage, MatrixInt8Stage> && Writer::kBytes == 3 && !Writer::kWords;
     template <class Samples, bool FirstIsRed>
     size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
     {
@@ -146,7 +159,7 @@ struct CorrectedRowSink {
     {
         uint32_t cr[kRun], cg[kRun], cb[kRun];
         const size_t n = count;  // a local, which the byte stores below cannot change
-        correct(*stage, r, g, b, cr, cg, cb, n);
+        correct(*stage, red, green, blue, cr, cg, cb, n);
         uint8_t* const out = row + first * Writer::kBytes;
         for (size_t i = 0; i < n; ++i) Writer::Store(out + i * Writer::kBytes, cr[i], cg[i], cb[i]);
         count = 0;
@@ -244,8 +257,8 @@ void DemosaicRaw16Corrected(const Frame& f, uint32_t code, const ContainerWordIm
                    OutputMono12, OutputMono12Bt709, OutputBgr10, OutputBgr12, OutputBgra10, OutputBgra12,
                    OutputBgra16, OutputRgb10, OutputRgb12, OutputRgba10, OutputRgba12, OutputRgba16>(
         code, [&](auto c) {
-            DemosaicCorrected<Words, decltype(c)::value, LastColumn::CopyPixel>(f.destination, &words, f.width, f.height, f.pattern,
-                                                               stage);
+            DemosaicCorrected<Words, decltype(c)::value, LastColumn::CopyPixel>(f.destination, &words, f.width,
+                                                                                f.height, f.pattern, stage);
         });
 }
 
@@ -295,11 +308,13 @@ int32_t TransformRgbFamily(const ZlvImageRecord& source, const ZlvImageRecord& d
     const MatrixInt8Stage stage{MakeQ10Matrix(matrix)};
     WithOutputCode<OutputBgr8, OutputBgra8, OutputRgb8, OutputRgba8>(code, [&](auto c) {
         constexpr uint32_t kCode = decltype(c)::value;
+        void* const out = destination.Data;
+        const void* const in = source.Data;
         switch (layout) {
-        case ZlvPixelLayoutRgb: MapCorrected<ZlvPixelLayoutRgb, kCode>(destination.Data, source.Data, count, stage); break;
-        case ZlvPixelLayoutBgr: MapCorrected<ZlvPixelLayoutBgr, kCode>(destination.Data, source.Data, count, stage); break;
-        case ZlvPixelLayoutRgba: MapCorrected<ZlvPixelLayoutRgba, kCode>(destination.Data, source.Data, count, stage); break;
-        default: MapCorrected<ZlvPixelLayoutBgra, kCode>(destination.Data, source.Data, count, stage); break;
+        case ZlvPixelLayoutRgb: MapCorrected<ZlvPixelLayoutRgb, kCode>(out, in, count, stage); break;
+        case ZlvPixelLayoutBgr: MapCorrected<ZlvPixelLayoutBgr, kCode>(out, in, count, stage); break;
+        case ZlvPixelLayoutRgba: MapCorrected<ZlvPixelLayoutRgba, kCode>(out, in, count, stage); break;
+        default: MapCorrected<ZlvPixelLayoutBgra, kCode>(out, in, count, stage); break;
         }
     });
     return ZlvErrorSuccess;

@@ -283,9 +283,9 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const
 // by 1024 keeps its low 16 bits, and values of 256 and more become 0 with bit 15 set, 255 without.
 ZLV_AVX2 inline __m256i MatrixInt8Lanes(const int32_t* c, __m256i r, __m256i g, __m256i b)
 {
-    const __m256i sum = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(c[0]), r), _mm256_mullo_epi32(_mm256_set1_epi32(c[1]), g)),
-        _mm256_mullo_epi32(_mm256_set1_epi32(c[2]), b));
+    const __m256i rg = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(c[0]), r),
+                                        _mm256_mullo_epi32(_mm256_set1_epi32(c[1]), g));
+    const __m256i sum = _mm256_add_epi32(rg, _mm256_mullo_epi32(_mm256_set1_epi32(c[2]), b));
     const __m256i w = _mm256_and_si256(_mm256_srli_epi32(sum, 10), _mm256_set1_epi32(0xFFFF));
     const __m256i inRange = _mm256_cmpgt_epi32(_mm256_set1_epi32(256), w);
     const __m256i negative = _mm256_cmpgt_epi32(w, _mm256_set1_epi32(0x7FFF));
@@ -320,7 +320,8 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Avx2(uint8_t* out, const uint8_t
             for (int channel = 0; channel < 3; ++channel)
                 corrected[channel][k] = MatrixInt8Lanes(coefficients + 3 * channel, r, g, bl);
         }
-        const __m256i r = NarrowToBytes(corrected[0]), g = NarrowToBytes(corrected[1]), bl = NarrowToBytes(corrected[2]);
+        const __m256i r = NarrowToBytes(corrected[0]), g = NarrowToBytes(corrected[1]);
+        const __m256i bl = NarrowToBytes(corrected[2]);
         if (rgbOrder)
             StoreInterleaved3(out + 3 * x, r, g, bl);
         else
