@@ -107,7 +107,7 @@ void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
 }
 
 // Demosaics output rows 0 to height-2 (width and height of at least 2; an odd width only where the
-// sink has no vector rows) in one parallel region;
+// sink's vector rows stop at an even column) in one parallel region;
 // makeSink(y) gives the sink of output row y. `pattern` is the exchanged Bayer code.
 template <class Samples, LastColumn Tail, class MakeSink>
 void Demosaic2x2Rows(const void* source, size_t width, size_t height, uint32_t pattern, const MakeSink& makeSink)
