@@ -177,7 +177,8 @@ void DemosaicCorrected(void* destination, const void* source, size_t width, size
     using Sink = CorrectedRowSink<Writer, Stage>;
     const CorrectRun<Stage> run = SelectCorrectRun<Stage>();
     const VectorMatrixRow vector =
-        Sink::kMatrixRows && std::is_same_v<Samples, ByteSamples> ? DemosaicRow2x2To3BytesMatrixInt8() : nullptr;
+        Sink::kMatrixRows && std::is_same_v<Samples, ByteSamples> ? DemosaicRow2x2To3BytesMatrixInt8(stage.m.c)
+                                                                   : nullptr;
     Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, [&](size_t y) {
         return Sink(dst + y * width * Writer::kBytes, stage, run, vector);
     });

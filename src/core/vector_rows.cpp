@@ -308,6 +308,58 @@ ZLV_AVX2 inline __m256i NarrowToBytes(const __m256i q[4])
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
 }
 
+// With every coefficient within 16 bits each sum is exact in 32 bits (|s| < 2^25), and the 8-bit
+// step is floor(s / 1024) limited to 0..255: pairs of products by madd, the limits by saturating packs.
+struct Coefficients16 {
+    __m256i redGreen[3], blue[3];  // per output channel: (c0, c1) pairs, (c2, 0) pairs
+};
+
+ZLV_AVX2 inline Coefficients16 PairCoefficients(const int32_t* c)
+{
+    Coefficients16 k;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int32_t* row = c + 3 * channel;
+        k.redGreen[channel] = _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(row[1]) << 16) |
+                                                                     (static_cast<uint32_t>(row[0]) & 0xFFFFu)));
+        k.blue[channel] = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(row[2]) & 0xFFFFu));
+    }
+    return k;
+}
+
+// Sixteen pixels (bytes widened to 16-bit lanes) of one output channel, as 16-bit quotients.
+ZLV_AVX2 inline __m256i MatrixInt8Pairs(__m256i red, __m256i green, __m256i blue, __m256i redGreenK, __m256i blueK)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(red, green), redGreenK),
+                                         _mm256_madd_epi16(_mm256_unpacklo_epi16(blue, zero), blueK));
+    const __m256i high = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(red, green), redGreenK),
+                                          _mm256_madd_epi16(_mm256_unpackhi_epi16(blue, zero), blueK));
+    return _mm256_packs_epi32(_mm256_srai_epi32(low, 10), _mm256_srai_epi32(high, 10));
+}
+
+ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Small(uint8_t* out, const uint8_t* a, const uint8_t* b,
+                                                      size_t width, bool firstIsRed, bool rgbOrder,
+                                                      const int32_t* coefficients)
+{
+    const Coefficients16 k = PairCoefficients(coefficients);
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+        const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+        const __m256i red = firstIsRed ? w.first : w.second, blue = firstIsRed ? w.second : w.first;
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i r0 = _mm256_unpacklo_epi8(red, zero), r1 = _mm256_unpackhi_epi8(red, zero);
+        const __m256i g0 = _mm256_unpacklo_epi8(w.green, zero), g1 = _mm256_unpackhi_epi8(w.green, zero);
+        const __m256i b0 = _mm256_unpacklo_epi8(blue, zero), b1 = _mm256_unpackhi_epi8(blue, zero);
+        __m256i channel[3];
+        for (int c = 0; c < 3; ++c)
+            channel[c] = _mm256_packus_epi16(MatrixInt8Pairs(r0, g0, b0, k.redGreen[c], k.blue[c]),
+                                             MatrixInt8Pairs(r1, g1, b1, k.redGreen[c], k.blue[c]));
+        if (rgbOrder)
+            StoreInterleaved3(out + 3 * x, channel[0], channel[1], channel[2]);
+        else
+            StoreInterleaved3(out + 3 * x, channel[2], channel[1], channel[0]);
+    });
+}
+
 ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                                      bool firstIsRed, bool rgbOrder, const int32_t* coefficients)
 {
@@ -656,9 +708,12 @@ VectorDemosaicRow WordDemosaicRowOf(unsigned shift, DemosaicBytes output)
 
 VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRowOf<ByteLoader>(DemosaicBytes::Color3) : nullptr; }
 
-VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8()
+VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8(const int32_t* coefficients)
 {
-    return CpuHasAvx2() ? DemosaicRow2x2To3BytesMatrixInt8Avx2 : nullptr;
+    if (!CpuHasAvx2()) return nullptr;
+    for (int k = 0; k < 9; ++k)
+        if (coefficients[k] < -32768 || coefficients[k] > 32767) return DemosaicRow2x2To3BytesMatrixInt8Avx2;
+    return DemosaicRow2x2To3BytesMatrixInt8Small;
 }
 
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)

@@ -44,7 +44,8 @@ VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
 // `rgbOrder`. Covers pixels [0, width - 2) for an even width of at least 34, and returns that count.
 using VectorMatrixRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width, bool firstIsRed,
                                    bool rgbOrder, const int32_t* coefficients);
-VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8();
+// The row suits the coefficients it is chosen for.
+VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8(const int32_t* coefficients);
 // The same from rows of 16-bit words whose samples are reduced to their top byte first (each word, bytes
 // exchanged when `swapped`, moved up by `shift` and cut to 16 bits); the rows are byte addresses.
 enum class DemosaicBytes { Color3, Luma601, Luma709 };
