@@ -110,6 +110,15 @@ CorrectRun<Stage> SelectCorrectRun()
     return CpuHasAvx2() ? CorrectRunAvx2<Stage> : CorrectRunPlain<Stage>;
 }
 
+template <class Samples>
+struct ContainerWordsOf {
+    static constexpr bool kIs = false, kSwapped = false;
+};
+template <bool Swapped>
+struct ContainerWordsOf<ContainerWordSamples<Swapped>> {
+    static constexpr bool kIs = true, kSwapped = Swapped;
+};
+
 // A row sink that corrects the demosaiced pixels before they are stored. It gathers the window's
 // channels of a run of pixels and corrects the run in one loop, which the compiler vectorises; the
 // run is stored before any pixel is copied, so a copy reads finished pixels.
@@ -119,13 +128,15 @@ struct CorrectedRowSink {
     uint8_t* row;
     const Stage* stage;
     CorrectRun<Stage> correct;
-    VectorMatrixRow matrixRow;  // or nullptr
+    VectorMatrixRow matrixRow;      // or nullptr
+    VectorWordMatrixRow wordRow;    // or nullptr
     size_t first = 0;  // column of the run's first pixel
     size_t count = 0;
     uint32_t red[kRun], green[kRun], blue[kRun];
 
-    CorrectedRowSink(uint8_t* destinationRow, const Stage& s, CorrectRun<Stage> run, VectorMatrixRow vector)
-        : row(destinationRow), stage(&s), correct(run), matrixRow(vector)
+    CorrectedRowSink(uint8_t* destinationRow, const Stage& s, CorrectRun<Stage> run, VectorMatrixRow vector,
+                     VectorWordMatrixRow wordVector)
+        : row(destinationRow), stage(&s), correct(run), matrixRow(vector), wordRow(wordVector)
     {
     }
 
@@ -141,12 +152,21 @@ struct CorrectedRowSink {
     // an odd width leaves the rule a pair and the last column.
     static constexpr bool kMatrixRows =
         std::is_same_v<Stage, MatrixInt8Stage> && Writer::kBytes == 3 && !Writer::kWords;
+    // 16-bit container words to BGR16, whose last two columns repeat width-3: a vector row does the
+    // pixels before width-4, and the rule the pair that ends at width-3.
+    static constexpr bool kWordMatrixRows = std::is_same_v<Stage, MatrixInt16Stage> && Writer::kBytes == 6 &&
+                                            !Writer::kFormat.rgbOrder && Writer::kFormat.bits == 16;
     template <class Samples, bool FirstIsRed>
     size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
     {
         if constexpr (kMatrixRows && std::is_same_v<Samples, ByteSamples>) {
             if (matrixRow)
                 return matrixRow(row, a, b, width & ~size_t{1}, FirstIsRed, Writer::kFormat.rgbOrder, stage->m.c);
+        }
+        if constexpr (kWordMatrixRows && ContainerWordsOf<Samples>::kIs) {
+            if (wordRow && width >= 2)
+                return wordRow(row, a.words, b.words, width - 2, FirstIsRed, a.shift,
+                               ContainerWordsOf<Samples>::kSwapped, stage->shift, stage->m.c);
         }
         return 0;
     }
@@ -179,8 +199,12 @@ void DemosaicCorrected(void* destination, const void* source, size_t width, size
     const VectorMatrixRow vector =
         Sink::kMatrixRows && std::is_same_v<Samples, ByteSamples> ? DemosaicRow2x2To3BytesMatrixInt8(stage.m.c)
                                                                    : nullptr;
+    const VectorWordMatrixRow wordVector = Sink::kWordMatrixRows && ContainerWordsOf<Samples>::kIs &&
+                                                   Tail == LastColumn::CopyThirdLast
+                                               ? DemosaicWordRow2x2ToBgr16MatrixInt16()
+                                               : nullptr;
     Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, [&](size_t y) {
-        return Sink(dst + y * width * Writer::kBytes, stage, run, vector);
+        return Sink(dst + y * width * Writer::kBytes, stage, run, vector, wordVector);
     });
     RepeatRowAbove<Writer::kBytes>(dst, width, height);
 }

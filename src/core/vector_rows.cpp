@@ -381,6 +381,105 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Avx2(uint8_t* out, const uint8_t
     });
 }
 
+// Fills 16-bit word j of chunk `chunk` of eight three-word pixels with its word from plane `plane`.
+constexpr ShuffleMask WordScatterMask(int plane, int chunk)
+{
+    ShuffleMask m{};
+    for (int j = 0; j < 8; ++j) {
+        const int word = 8 * chunk + j;
+        for (int byte = 0; byte < 2; ++byte) {
+            const int8_t source = static_cast<int8_t>(word % 3 == plane ? 2 * (word / 3) + byte : -128);
+            m.bytes[2 * j + byte] = m.bytes[2 * j + byte + 16] = source;
+        }
+    }
+    return m;
+}
+
+constexpr ShuffleMask kWordScatter[3][3] = {
+    {WordScatterMask(0, 0), WordScatterMask(0, 1), WordScatterMask(0, 2)},
+    {WordScatterMask(1, 0), WordScatterMask(1, 1), WordScatterMask(1, 2)},
+    {WordScatterMask(2, 0), WordScatterMask(2, 1), WordScatterMask(2, 2)},
+};
+
+// Sixteen three-word pixels from three planes of sixteen words, lane 0 holding pixels 0-7.
+ZLV_AVX2 inline void StoreInterleavedWords3(uint8_t* out, __m256i p0, __m256i p1, __m256i p2)
+{
+    __m256i chunk[3];
+    for (int k = 0; k < 3; ++k)
+        chunk[k] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(p0, Mask(kWordScatter[0][k])),
+                                                   _mm256_shuffle_epi8(p1, Mask(kWordScatter[1][k]))),
+                                   _mm256_shuffle_epi8(p2, Mask(kWordScatter[2][k])));
+    auto* o = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(o, _mm256_permute2x128_si256(chunk[0], chunk[1], 0x20));
+    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(chunk[2], chunk[0], 0x30));
+    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(chunk[1], chunk[2], 0x31));
+}
+
+// Sixteen container samples from column x: the words, bytes exchanged when `swapped`, moved up by the
+// shift in `up` and cut to 16 bits.
+ZLV_AVX2 inline __m256i LoadContainerWords16(const uint8_t* row, size_t x, bool swapped, __m128i up)
+{
+    __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * x));
+    if (swapped) w = _mm256_shuffle_epi8(w, Mask(kSwapBytePairs));
+    return _mm256_sll_epi16(w, up);
+}
+
+// The 16-bit Q10 matrix step on eight pixels in 32-bit lanes: floor(s / 1024) of the wrapped sum,
+// limited to 0..65535 (a negative quotient means a negative sum).
+ZLV_AVX2 inline __m256i MatrixInt16Lanes(const int32_t* c, __m256i r, __m256i g, __m256i b)
+{
+    const __m256i rg = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(c[0]), r),
+                                        _mm256_mullo_epi32(_mm256_set1_epi32(c[1]), g));
+    const __m256i sum = _mm256_add_epi32(rg, _mm256_mullo_epi32(_mm256_set1_epi32(c[2]), b));
+    const __m256i q = _mm256_srai_epi32(sum, 10);
+    return _mm256_min_epi32(_mm256_max_epi32(q, _mm256_setzero_si256()), _mm256_set1_epi32(65535));
+}
+
+// Sixteen 16-bit values of one channel from two vectors of eight in 32-bit lanes (pixels 0-7, 8-15).
+ZLV_AVX2 inline __m256i NarrowToWords(__m256i low, __m256i high)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+}
+
+ZLV_AVX2 size_t DemosaicWordRow2x2ToBgr16MatrixInt16Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b,
+                                                         size_t width, bool firstIsRed, unsigned sampleShift,
+                                                         bool swapped, unsigned channelShift,
+                                                         const int32_t* coefficients)
+{
+    if (width < 18) return 0;
+    const __m128i up = _mm_cvtsi32_si128(static_cast<int>(sampleShift));
+    const __m128i down = _mm_cvtsi32_si128(static_cast<int>(channelShift));
+    auto step = [&](size_t x) ZLV_AVX2 {
+        const __m256i a0 = LoadContainerWords16(a, x, swapped, up), a1 = LoadContainerWords16(a, x + 1, swapped, up);
+        const __m256i b0 = LoadContainerWords16(b, x, swapped, up), b1 = LoadContainerWords16(b, x + 1, swapped, up);
+        // Even pixels: first A[x], greens A[x+1] and B[x], second B[x+1]; odd pixels the mirror.
+        const __m256i first = _mm256_blend_epi16(a0, a1, 0xAA), second = _mm256_blend_epi16(b1, b0, 0xAA);
+        const __m256i greenA = _mm256_blend_epi16(a1, a0, 0xAA), greenB = _mm256_blend_epi16(b0, b1, 0xAA);
+        const __m256i green = _mm256_sub_epi16(_mm256_avg_epu16(greenA, greenB),
+                                               _mm256_and_si256(_mm256_xor_si256(greenA, greenB),
+                                                                _mm256_set1_epi16(1)));
+        const __m256i red = _mm256_srl_epi16(firstIsRed ? first : second, down);
+        const __m256i blue = _mm256_srl_epi16(firstIsRed ? second : first, down);
+        const __m256i g = _mm256_srl_epi16(green, down);
+        __m256i channel[3];
+        for (int c = 0; c < 3; ++c) {
+            const int32_t* row = coefficients + 3 * c;
+            const __m256i low = MatrixInt16Lanes(row, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(red)),
+                                                 _mm256_cvtepu16_epi32(_mm256_castsi256_si128(g)),
+                                                 _mm256_cvtepu16_epi32(_mm256_castsi256_si128(blue)));
+            const __m256i high = MatrixInt16Lanes(row, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(red, 1)),
+                                                  _mm256_cvtepu16_epi32(_mm256_extracti128_si256(g, 1)),
+                                                  _mm256_cvtepu16_epi32(_mm256_extracti128_si256(blue, 1)));
+            channel[c] = NarrowToWords(low, high);
+        }
+        StoreInterleavedWords3(out + 6 * x, channel[2], channel[1], channel[0]);
+    };
+    size_t x = 0;
+    for (; x + 18 <= width; x += 16) step(x);
+    if (x < width - 2) step(width - 18);
+    return width - 2;
+}
+
 // Luma bytes; `firstLeads` means the window's first colour is blue.
 template <class Loader, bool Bt709>
 ZLV_AVX2 size_t DemosaicRow2x2ToLumaAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
@@ -714,6 +813,11 @@ VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8(const int32_t* coefficients)
     for (int k = 0; k < 9; ++k)
         if (coefficients[k] < -32768 || coefficients[k] > 32767) return DemosaicRow2x2To3BytesMatrixInt8Avx2;
     return DemosaicRow2x2To3BytesMatrixInt8Small;
+}
+
+VectorWordMatrixRow DemosaicWordRow2x2ToBgr16MatrixInt16()
+{
+    return CpuHasAvx2() ? DemosaicWordRow2x2ToBgr16MatrixInt16Avx2 : nullptr;
 }
 
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)

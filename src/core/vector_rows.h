@@ -46,6 +46,14 @@ using VectorMatrixRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t
                                    bool rgbOrder, const int32_t* coefficients);
 // The row suits the coefficients it is chosen for.
 VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8(const int32_t* coefficients);
+// 2x2 demosaic of rows of 16-bit words into BGR16 through the 16-bit Q10 matrix step: each sample is
+// the word (bytes exchanged when `swapped`) moved up by `sampleShift` and cut to 16 bits, and each
+// channel of the window is moved down by `channelShift` (0 to 16) before the matrix. Covers pixels
+// [0, width - 2) for an even width of at least 18, and returns that count.
+using VectorWordMatrixRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                       bool firstIsRed, unsigned sampleShift, bool swapped, unsigned channelShift,
+                                       const int32_t* coefficients);
+VectorWordMatrixRow DemosaicWordRow2x2ToBgr16MatrixInt16();
 // The same from rows of 16-bit words whose samples are reduced to their top byte first (each word, bytes
 // exchanged when `swapped`, moved up by `shift` and cut to 16 bits); the rows are byte addresses.
 enum class DemosaicBytes { Color3, Luma601, Luma709 };
