@@ -133,7 +133,7 @@ void Sweep(MatrixSource s, uint32_t code, const std::vector<Size>& sizes, uint32
 const std::vector<Size> kAnySizes = {{2, 2}, {3, 2}, {2, 5}, {5, 3}, {18, 4}, {33, 7}, {67, 5}, {130, 130}};
 const std::vector<Size> kEvenWidths = {{2, 2}, {2, 5}, {4, 3}, {6, 2}, {18, 4}, {34, 7}, {66, 5}, {130, 130}};
 const std::vector<Size> kShortSizes = {{2, 3}, {5, 2}, {10, 4}};
-const std::vector<Size> kShortEvenWidths = {{2, 3}, {4, 2}, {10, 4}};
+const std::vector<Size> kShortEvenWidths = {{2, 3}, {4, 2}, {10, 4}, {38, 3}};
 
 // --- Every source family and served code against the reference -------------------------------------
 
