@@ -37,6 +37,14 @@ ZLV_API ZlvErrorType ZlvRaw16ImageTransform_CC(void* destination, const void* so
 extern "C" {
 #endif
 
+/* Error texts and library information. ZlvGetErrorInfo copies a code's text, cut to length bytes
+   (then without a terminator and, for a known code, with ZlvErrorMoreData); ZlvGetApiInfoString always
+   terminates within length bytes. The version word is major << 24 | minor << 16 | patch << 8 | build. */
+ZLV_API ZlvErrorType ZlvGetErrorInfo(ZlvErrorType code, char* buffer, uint32_t length);
+ZLV_API ZlvErrorType ZlvGetVersion(uint32_t* version);
+ZLV_API ZlvErrorType ZlvGetTechnoInfo(TechnoInfo* info);
+ZLV_API ZlvErrorType ZlvGetApiInfoString(uint32_t selector, char* buffer, uint32_t length);
+
 /* Pixel-format queries. */
 ZLV_API ZlvErrorType ZlvHasBayerPattern(bool* hasPattern, ZlvPixelFormatType format);
 ZLV_API ZlvErrorType ZlvIsColor(bool* isColor, ZlvPixelFormatType format);
