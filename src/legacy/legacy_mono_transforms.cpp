@@ -19,7 +19,8 @@ constexpr bool IsOneOf(uint32_t code)
     return ((code == Codes) || ...);
 }
 
-// The kernel's result where the code has been tested already; it can only be true.
+// Destination, source, then whether the function serves the code; a kernel answers false only for a
+// code or record that it cannot convert, having written nothing.
 template <class Convert>
 KEZ_ResultCode TransformMono(void* destination, const void* source, bool served, const Convert& convert)
 {
