@@ -4,11 +4,15 @@
 #include <zlv/kez.h>
 #include <zlv/zlv.h>
 
+#include <omp.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "reference/one_call_reference.h"
+#include "support/address_limit.h"
 #include "support/kernel_harness.h"
 #include "support/legacy_twin.h"
 
@@ -326,6 +330,39 @@ TEST(LegacyImageOneCalls, InterlacedToProgressiveReadsTheSecondFieldAtHalfTheIma
     ExpectLegacyLeavesAlone("KEZ_InterlacedToProgressive no source", 16, {16},
                             [&](const std::vector<uint8_t*>& d, const uint8_t*) { return KEZ_InterlacedToProgressive(d[0], nullptr, 4, 4); },
                             kBad2);
+}
+
+// In a child process: a 32 MiB image, then an address space capped 4 MiB above what is mapped, so that
+// the in-place copy cannot be had. Exits 0 only for "Out of memory" with the image as it was.
+[[noreturn]] void InterlaceInPlaceWithoutMemory()
+{
+    omp_set_num_threads(1);
+    const uint32_t width = 4096, height = 8192;
+    const size_t bytes = size_t(width) * height;
+    GuardedBuffer image(bytes);
+    for (size_t i = 0; i < bytes; ++i) image.data()[i] = static_cast<uint8_t>(i * 131 + (i >> 12));
+    if (!CapAddressSpace(size_t(4) << 20)) {
+        std::fprintf(stderr, "could not cap the address space\n");
+        _exit(2);
+    }
+    const int64_t status = KEZ_InterlacedToProgressive(image.data(), image.data(), width, height);
+    size_t changed = 0;
+    for (size_t i = 0; i < bytes; ++i) changed += image.data()[i] != static_cast<uint8_t>(i * 131 + (i >> 12));
+    std::fprintf(stderr, "status 0x%llx, %zu bytes changed\n", static_cast<unsigned long long>(status), changed);
+    _exit(status == 0x8800001A && changed == 0 ? 0 : 1);
+}
+
+TEST(LegacyImageOneCallsDeathTest, InterlaceInPlaceWithoutMemoryIsOutOfMemoryAndLeavesTheImage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the cap leaves";
+#else
+    // Warm the thread pool and the tables before the cap.
+    uint8_t warmUp[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(KEZ_InterlacedToProgressive(warmUp, warmUp, 2, 4), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(InterlaceInPlaceWithoutMemory(), ::testing::ExitedWithCode(0), "status 0x8800001a, 0 bytes changed");
+#endif
 }
 
 }  // namespace
