@@ -332,6 +332,7 @@ TEST(LegacyImageOneCalls, InterlacedToProgressiveReadsTheSecondFieldAtHalfTheIma
                             kBad2);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // In a child process: a 32 MiB image, then an address space capped 4 MiB above what is mapped, so that
 // the in-place copy cannot be had. Exits 0 only for "Out of memory" with the image as it was.
 [[noreturn]] void InterlaceInPlaceWithoutMemory()
@@ -351,6 +352,7 @@ TEST(LegacyImageOneCalls, InterlacedToProgressiveReadsTheSecondFieldAtHalfTheIma
     std::fprintf(stderr, "status 0x%llx, %zu bytes changed\n", static_cast<unsigned long long>(status), changed);
     _exit(status == 0x8800001A && changed == 0 ? 0 : 1);
 }
+#endif
 
 TEST(LegacyImageOneCallsDeathTest, InterlaceInPlaceWithoutMemoryIsOutOfMemoryAndLeavesTheImage)
 {
