@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <zlv/kez.h>
 #include <zlv/zlv.h>
 
 #include <cstdio>
@@ -32,6 +33,9 @@ Buffer::Buffer(std::size_t bytes) : size_(bytes) {
 void Buffer::Free::operator()(std::uint8_t* p) const { std::free(p); }
 
 namespace {
+
+// A legacy status as the benchmark reads one: anything but 0 is a failed call.
+ZlvErrorType FromLegacy(KEZ_ResultCode status) { return status == 0 ? ZlvErrorSuccess : ZlvErrorInternalFault; }
 
 std::uint32_t NextRandom(std::uint32_t& state) {
     state ^= state << 13;
@@ -173,6 +177,11 @@ const Conversion kConversions[] = {
      nullptr,
      ZLV_PEER("YUV2BGR_UYVY", CV_8UC2, CV_8UC3,
               [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_YUV2BGR_UYVY); })},
+    {"KezYuv422ToBgr8", Source::Bytes, 16, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return FromLegacy(KEZ_YUV422ImageTransform(d, s, w * h, OutputBgr8)); };
+     },
+     nullptr, ZLV_NO_PEER},
     {"Yuv422ToMono8", Source::Bytes, 16, 8,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
          return [=] { return ZlvYUV422ImageTransform(d, s, w * h, OutputMono8); };
@@ -224,6 +233,11 @@ const Conversion kConversions[] = {
      nullptr,
      ZLV_PEER("ConvertTo16Uto8U_256", CV_16UC1, CV_8UC1,
               [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_8U, 1.0 / 256.0); })},
+    {"KezMono16ToMono8", Source::Bytes, 16, 8,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return FromLegacy(KEZ_Y16ToY8(d, s, w * h)); };
+     },
+     nullptr, ZLV_NO_PEER},
     {"ResampleBgr8Half", Source::Bytes, 24, 12,  // each BGR8 row to half its width, linear
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
          const auto width = static_cast<std::int32_t>(w), rows = static_cast<std::int32_t>(h);

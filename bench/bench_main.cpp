@@ -105,6 +105,9 @@ const Target kTargets[] = {
     {"Raw12PackedToBgr8", nullptr, "all", false, 0.5},
     {"Raw12pToBgr8", nullptr, "all", false, 0.5},
     {"Raw10pToBgr8", nullptr, "all", false, 0.5},
+    // The legacy functions add only their checks to their twins' kernels.
+    {"KezYuv422ToBgr8", "2448x2048", nullptr, false, 0.95, "Yuv422ToBgr8"},
+    {"KezMono16ToMono8", "2448x2048", nullptr, false, 0.95, "Mono16ToMono8"},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }
@@ -166,12 +169,12 @@ void PrintRatios(const std::vector<Comparison>& table, const Measurements& resul
                                   : target.againstPeer     ? "OpenCV"
                                                            : "memcpy";
             if (rate <= 0.0 || other <= 0.0) {
-                std::printf("%-26s %-10s %-7s /%-6s >= %.1f: not measured\n", row.conversion.c_str(),
+                std::printf("%-26s %-10s %-7s /%-6s >= %.2f: not measured\n", row.conversion.c_str(),
                             row.frame.c_str(), row.threads.c_str(), against, target.minimum);
                 continue;
             }
             const double ratio = rate / other;
-            std::printf("%-26s %-10s %-7s /%-6s >= %.1f: %5.2f  %s\n", row.conversion.c_str(), row.frame.c_str(),
+            std::printf("%-26s %-10s %-7s /%-6s >= %.2f: %5.2f  %s\n", row.conversion.c_str(), row.frame.c_str(),
                         row.threads.c_str(), against, target.minimum, ratio,
                         ratio >= target.minimum ? "met" : "MISSED");
         }

@@ -39,11 +39,98 @@ ZLV_API KEZ_ResultCode KEZ_GetApiInfoString(uint32_t selector, char* buffer, uin
 
 /* One-call converters and colour-correction handles. */
 
+/* Runs of `count` pixels. The Y16 forms read big-endian words unless the Ex forms' byteOrder is 0;
+   useBits 1 takes `bits` significant bits instead of 16. */
+ZLV_API KEZ_ResultCode KEZ_Y8ToBGR(void* destination, const void* source, uint32_t count);
+ZLV_API KEZ_ResultCode KEZ_Y16ToBGR(void* destination, const void* source, uint32_t count);
+ZLV_API KEZ_ResultCode KEZ_Y16ToBGREx(void* destination, const void* source, uint32_t count, uint32_t byteOrder,
+                                      uint32_t useBits, uint32_t bits);
+ZLV_API KEZ_ResultCode KEZ_Y16ToY8(void* destination, const void* source, uint32_t count);
+ZLV_API KEZ_ResultCode KEZ_Y16ToY8Ex(void* destination, const void* source, uint32_t count, uint32_t byteOrder,
+                                     uint32_t useBits, uint32_t bits);
+ZLV_API KEZ_ResultCode KEZ_Y16ToY8_MMX(void* destination, const void* source, uint32_t count);
+ZLV_API KEZ_ResultCode KEZ_RGB8ToBGR(void* destination, const void* source, uint32_t count);
+ZLV_API KEZ_ResultCode KEZ_RGB8ToY8(void* destination, const void* source, uint32_t count);
+ZLV_API KEZ_ResultCode KEZ_YUV411ToBGR(void* destination, const void* source, uint32_t count);
+ZLV_API KEZ_ResultCode KEZ_YUV422ToBGR(void* destination, const void* source, uint32_t count);
+ZLV_API KEZ_ResultCode KEZ_YUV444ToBGR(void* destination, const void* source, uint32_t count);
+
+/* Colour planes of a width x height image; the Y plane may be NULL. */
+ZLV_API KEZ_ResultCode KEZ_RGB8ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+                                            const void* source, uint32_t width, uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_YUV411ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+                                              const void* source, uint32_t width, uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_YUV422ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+                                              const void* source, uint32_t width, uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_YUV444ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+                                              const void* source, uint32_t width, uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_YUV411ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, const void* source,
+                                             uint32_t width, uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_YUV422ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, const void* source,
+                                             uint32_t width, uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_YUV444ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, const void* source,
+                                             uint32_t width, uint32_t height);
+
+/* 12-bit packed pairs to big-endian words or to bytes; a two-field image to a progressive one (the
+   destination may be the source; width is the row length in bytes). */
+ZLV_API KEZ_ResultCode KEZ_Packed12BitTo16Bit(void* destination, const void* source, uint32_t width,
+                                              uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_Packed12BitTo8Bit(void* destination, const void* source, uint32_t width,
+                                             uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_InterlacedToProgressive(void* destination, const void* source, uint32_t width,
+                                                   uint32_t height);
+
 /* Image utilities: bits per pixel, information blocks, flips, scan-line resampling. */
+ZLV_API KEZ_ResultCode KEZ_GetBitsPerPixel(uint32_t code, uint32_t* bitsPerPixel);
+/* Copies an information block (kind 1: 12 bytes, kind 2: 52 bytes) out of an image; a negative line
+   counts pixels back from the end of the image. */
+ZLV_API KEZ_ResultCode KEZ_GetPVX(void* destination, const void* source, uint32_t width, uint32_t height,
+                                  uint32_t code, int32_t line, uint32_t kind);
+ZLV_API KEZ_ResultCode KEZ_FlipVertical(void* buffer, uint32_t rowBytes, uint32_t rows);
+/* Mode 1 mirrors, 2 turns upside down, 3 does both. */
+ZLV_API KEZ_ResultCode KEZ_Flip(void* buffer, uint32_t width, uint32_t height, int32_t mode, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_GetResampledScanlineLength(int32_t* length, int32_t count, float sourceFactor,
+                                                      float destinationFactor);
+/* Horizontal resampling of `lines` scan lines by sourceFactor / destinationFactor source elements per
+   destination element (mode 0 nearest, 1 linear), with elements of 1 to 6 bytes; counts and strides in
+   elements. Returns 1 when done. */
+ZLV_API KEZ_ResultCode KEZ_ResampleScanlinesEx(void* destination, const void* source, int32_t destinationCount,
+                                               int32_t destinationStride, int32_t sourceCount, int32_t sourceStride,
+                                               float sourceFactor, float destinationFactor, int32_t lines,
+                                               uint32_t bytesPerElement, uint32_t mode);
+ZLV_API KEZ_ResultCode KEZ_ResampleScanlines(void* destination, const void* source, int32_t destinationCount,
+                                             int32_t sourceCount, float sourceFactor, float destinationFactor,
+                                             int32_t lines, uint32_t bytesPerElement, uint32_t mode);
 
 /* Mono transforms. */
+/* Runs of `count` pixels to the OutputFormatCode `code`: 8-bit mono; 10, 12 and 14 bits at the low end of
+   little-endian words; whole little-endian words; 10p; 12-bit pairs in three bytes (both 12p names). */
+ZLV_API KEZ_ResultCode KEZ_Y8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_Y10ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_Y12ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_Y14ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_Y16ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_Y10pImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_Y12pImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_Y12PackedImageTransform(void* destination, const void* source, uint32_t count,
+                                                   uint32_t code);
+/* 16-bit words as the parameters say (NULL: big-endian words, bits at the high end). */
+ZLV_API KEZ_ResultCode KEZ_Y16ImageTransformEx(void* destination, const void* source, uint32_t count, uint32_t code,
+                                               const Container16Params* parameters);
 
 /* Colour and YUV transforms. */
+/* Runs of `count` pixels (U Y0 Y1 V Y2 Y3 groups of four, U Y0 V Y1 pairs, U Y V pixels for the YUV
+   sources) to the OutputFormatCode `code`, 0 to 5. */
+ZLV_API KEZ_ResultCode KEZ_RGB8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_BGR8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_RGBA8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_BGRA8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_YUV411ImageTransform(void* destination, const void* source, uint32_t count,
+                                                uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_YUV422ImageTransform(void* destination, const void* source, uint32_t count,
+                                                uint32_t code);
+ZLV_API KEZ_ResultCode KEZ_YUV444ImageTransform(void* destination, const void* source, uint32_t count,
+                                                uint32_t code);
 
 /* Bayer transforms and integer demosaics. */
 
