@@ -6,7 +6,7 @@
 #include "convert/mono_rgb.h"
 #include "convert/yuv.h"
 #include "core/output_format.h"
-#include "legacy/legacy_converter.h"
+#include "convert/yuv_tables.h"
 #include "legacy/legacy_status.h"
 
 using namespace zlv;
@@ -69,7 +69,7 @@ KEZ_ResultCode KEZ_YUV422ImageTransform(void* destination, const void* source, u
 KEZ_ResultCode KEZ_YUV444ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
 {
     return TransformColor(destination, source, code, [&] {
-        if (code == OutputBgr8) return ConvertYuv444ToBgr8OneCall(LegacyConverter(), destination, source, count);
+        if (code == OutputBgr8) return ConvertYuv444ToBgr8OneCall(LegacyYuvConverter, destination, source, count);
         return ConvertYuv444Pixels(destination, source, count, code);
     });
 }
