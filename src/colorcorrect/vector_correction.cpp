@@ -1,0 +1,7 @@
+#include "colorcorrect/vector_correction.h"
+
+namespace zlv::color {
+
+VectorCorrectedRow CorrectedRowTo3Bytes() { return nullptr; }
+
+}  // namespace zlv::color
