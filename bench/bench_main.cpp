@@ -105,6 +105,9 @@ const Target kTargets[] = {
     {"Raw12PackedToBgr8", nullptr, "all", false, 0.5},
     {"Raw12pToBgr8", nullptr, "all", false, 0.5},
     {"Raw10pToBgr8", nullptr, "all", false, 0.5},
+    // A colour matrix costs at most 1.5 times the uncorrected demosaic, and still matches OpenCV's.
+    {"Raw8ToBgr8_CC", "2448x2048", nullptr, false, 0.67, "Raw8ToBgr8"},
+    {"Raw8ToBgr8_CC", "2448x2048", "all", true, 1.0},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }
@@ -166,12 +169,12 @@ void PrintRatios(const std::vector<Comparison>& table, const Measurements& resul
                                   : target.againstPeer     ? "OpenCV"
                                                            : "memcpy";
             if (rate <= 0.0 || other <= 0.0) {
-                std::printf("%-26s %-10s %-7s /%-6s >= %.1f: not measured\n", row.conversion.c_str(),
+                std::printf("%-26s %-10s %-7s /%-6s >= %.2f: not measured\n", row.conversion.c_str(),
                             row.frame.c_str(), row.threads.c_str(), against, target.minimum);
                 continue;
             }
             const double ratio = rate / other;
-            std::printf("%-26s %-10s %-7s /%-6s >= %.1f: %5.2f  %s\n", row.conversion.c_str(), row.frame.c_str(),
+            std::printf("%-26s %-10s %-7s /%-6s >= %.2f: %5.2f  %s\n", row.conversion.c_str(), row.frame.c_str(),
                         row.threads.c_str(), against, target.minimum, ratio,
                         ratio >= target.minimum ? "met" : "MISSED");
         }

@@ -6,7 +6,6 @@
 #include "bayer/raw_packed.h"
 #include "colorcorrect/corrected_demosaic.h"
 #include "colorcorrect/registry.h"
-#include "colorcorrect/vector_correction.h"
 
 namespace zlv::color {
 namespace {
@@ -23,7 +22,7 @@ void Convert(BayerConversion conversion, void* dst, const void* src, size_t w, s
         break;
     case BayerConversion::Raw8ToBgr8:
         DemosaicCorrected<ByteSamples, OutputBgr8, LastColumn::CopyPixel>(dst, src, w, h, pattern, correct,
-                                                                         CorrectedRowTo3Bytes());
+                                                                         DemosaicRow2x2To3BytesMatrixInt8());
         break;
     case BayerConversion::Raw12ToBgr8:
         DemosaicCorrected<Packed12HighBytes, OutputBgr8, LastColumn::CopyPixel>(dst, src, w, h, pattern, correct);

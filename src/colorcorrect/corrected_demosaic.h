@@ -10,6 +10,7 @@
 #include "colorcorrect/color_matrix.h"
 #include "core/output_format.h"
 #include "core/row_cursor.h"
+#include "core/vector_rows.h"
 
 namespace zlv::color {
 
@@ -46,18 +47,12 @@ struct AfterShift {
     Rgb operator()(Rgb p) const { return inner(Rgb{p.r >> shift, p.g >> shift, p.b >> shift}); }
 };
 
-// A row of 3-byte pixels from 8-bit Bayer rows A and B (as the plain row names them) through the
-// 8-bit matrix: covers pixels [0, n), n even and at most width - 2, and returns n. `firstIsRed`: the
-// window's first colour is red.
-using VectorCorrectedRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
-                                      const Q10Matrix& m, bool firstIsRed, bool rgbOrder);
-
 // Stores corrected pixels of one output code into one destination row.
 template <class Writer, class Correction>
 struct CorrectedRowSink {
     uint8_t* row;
     Correction correct;
-    VectorCorrectedRow vector = nullptr;  // only with byte samples, 3-byte outputs and the 8-bit matrix
+    VectorCorrectedDemosaicRow vector = nullptr;  // only with byte samples, 3-byte outputs and the 8-bit matrix
 
     void Put(size_t x, Rgb p)
     {
@@ -74,7 +69,7 @@ struct CorrectedRowSink {
     {
         if constexpr (std::is_same_v<Samples, ByteSamples> && std::is_same_v<Correction, MatrixInt8Correction> &&
                       Writer::kFormat.channels == 3 && !Writer::kWords)
-            if (vector) return vector(row, a, b, width, correct.m, FirstIsRed, Writer::kFormat.rgbOrder);
+            if (vector) return vector(row, a, b, width, correct.m.c, FirstIsRed, Writer::kFormat.rgbOrder);
         return 0;
     }
     void RepeatPrevious(size_t x)
@@ -87,7 +82,7 @@ struct CorrectedRowSink {
 // row as a copy of the row above. Width even, width and height at least 2.
 template <class Samples, uint32_t Code, LastColumn Tail, class Correction>
 void DemosaicCorrected(void* destination, const void* source, size_t width, size_t height, uint32_t pattern,
-                       const Correction& correct, VectorCorrectedRow vector = nullptr)
+                       const Correction& correct, VectorCorrectedDemosaicRow vector = nullptr)
 {
     using Writer = PixelWriter<Code, (Samples::kBits > 8 ? 16 : 8)>;
     auto* out = static_cast<uint8_t*>(destination);
