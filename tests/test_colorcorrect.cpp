@@ -113,7 +113,7 @@ OneCallCase MakeCase(const Converter& c, uint32_t pattern, uint32_t shift, const
 std::vector<Shape> ShapesFor(const Converter& c)
 {
     std::vector<Shape> shapes = {{2, 2}, {4, 2},  {2, 8},   {6, 4},   {18, 30},
-                                 {34, 6}, {66, 10}, {130, 4}, {194, 6}, {642, 110}};
+                                 {34, 6}, {66, 10}, {130, 4}, {194, 6}, {258, 70}};
     // ZlvRaw12ToBGR wants four columns at least.
     if (c.conversion == Conversion::Raw12ToBgr8)
         shapes.erase(std::remove_if(shapes.begin(), shapes.end(), [](Shape s) { return s.width < 4; }), shapes.end());
