@@ -107,6 +107,20 @@ BoundCall BindRaw8(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t w, 
     return [=] { return ZlvRaw8ImageTransform(dst, src, w, h, code, ZlvBayerPatternBggr); };
 }
 
+// A typical sensor-to-sRGB matrix, made once and kept for the whole run.
+ZlvColorCorrectionHandle CorrectionHandle(bool int16) {
+    static const float kMatrix[9] = {1.62f, -0.41f, -0.21f, -0.27f, 1.48f, -0.21f, -0.04f, -0.58f, 1.62f};
+    static ZlvColorCorrectionHandle handles[2] = {nullptr, nullptr};
+    ZlvColorCorrectionHandle& handle = handles[int16 ? 1 : 0];
+    if (!handle) {
+        if (int16)
+            ZlvCreateColorCorrectionMatrix_Int16(kMatrix, &handle);
+        else
+            ZlvCreateColorCorrectionMatrix_Int8(kMatrix, &handle);
+    }
+    return handle;
+}
+
 BoundCall BindDispatcher(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t w, std::uint32_t h) {
     ZlvImageRecord in{};
     ZlvImageRecord out{};
@@ -335,6 +349,23 @@ const Conversion kConversions[] = {
      },
      nullptr, ZLV_NO_PEER},
     {"ImageTransform_Raw8ToBgr8", Source::Bytes, 8, 24, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
+    {"Raw8ToBgr8_OneCall", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvRaw8ToBGR(d, s, w, h, ZlvBayerPatternBggr); };
+     },
+     "Raw8ToBgr8", ZLV_NO_PEER},
+    {"Raw8ToBgr8_CC", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         const ZlvColorCorrectionHandle handle = CorrectionHandle(false);
+         return [=] { return ZlvRaw8ToBGR_CC(d, s, w, h, ZlvBayerPatternBggr, handle); };
+     },
+     "Raw8ToBgr8", ZLV_NO_PEER},
+    {"Raw16ToBgr16_CC", Source::Bytes, 16, 48,  // big-endian words, the top 12 bits kept
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         const ZlvColorCorrectionHandle handle = CorrectionHandle(true);
+         return [=] { return ZlvRaw16ToBGR16_CC(d, s, w, h, ZlvBayerPatternBggr, 4, handle); };
+     },
+     nullptr, ZLV_NO_PEER},
 };
 
 struct Case {

@@ -108,6 +108,9 @@ const Target kTargets[] = {
     // The legacy functions add only their checks to their twins' kernels.
     {"KezYuv422ToBgr8", "2448x2048", nullptr, false, 0.95, "Yuv422ToBgr8"},
     {"KezMono16ToMono8", "2448x2048", nullptr, false, 0.95, "Mono16ToMono8"},
+    // A colour matrix costs at most 1.5 times the uncorrected demosaic, and still matches OpenCV's.
+    {"Raw8ToBgr8_CC", "2448x2048", nullptr, false, 0.67, "Raw8ToBgr8"},
+    {"Raw8ToBgr8_CC", "2448x2048", "all", true, 1.0},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }

@@ -209,6 +209,46 @@ ZLV_API ZlvErrorType ZlvPacked12BitTo8Bit(void* destination, const void* source,
 ZLV_API ZlvErrorType ZlvInterlacedToProgressive(void* destination, const void* source, uint32_t width,
                                                 uint32_t height);
 
+/* Colour correction. A handle is made from nine floats (a 3x3 matrix, row by row: row r gives output
+   red, green or blue, column k weighs input red, green or blue), each kept as trunc(m x 1024); it
+   lives until it is destroyed. The Int8 kind serves the 8-bit outputs (Raw8ToY8, Raw8ToBGR,
+   Raw12ToBGR), the Int16 kind the 16-bit ones (Raw12ToBGR16, Raw16ToBGR16, Raw16ToY16). */
+typedef void* ZlvColorCorrectionHandle;
+ZLV_API ZlvErrorType ZlvCreateColorCorrectionMatrix_Int8(const float* matrix, ZlvColorCorrectionHandle* handle);
+ZLV_API ZlvErrorType ZlvCreateColorCorrectionMatrix_Int16(const float* matrix, ZlvColorCorrectionHandle* handle);
+ZLV_API ZlvErrorType ZlvDestroyColorCorrection(ZlvColorCorrectionHandle handle);
+
+/* One-call 2x2 demosaics of 8-bit Bayer (to BT.601 luma bytes or BGR8), of 12Packed Bayer (to BGR8
+   from the high bytes, or to BGR16 words holding the 12-bit values) and of big-endian 16-bit Bayer
+   words less `shift` low bits (to BGR16 or BT.601 luma words). The _CC forms apply a handle's matrix
+   between the window and the store; a NULL handle converts without one. Width and height even and
+   non-zero. */
+ZLV_API ZlvErrorType ZlvRaw8ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
+                                  uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw8ToY8(void* destination, const void* source, uint32_t width, uint32_t height,
+                                 uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw12ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
+                                   uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw12ToBGR16(void* destination, const void* source, uint32_t width, uint32_t height,
+                                     uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw16ToBGR16(void* destination, const void* source, uint32_t width, uint32_t height,
+                                     uint32_t bayerPattern, uint32_t shift);
+ZLV_API ZlvErrorType ZlvRaw16ToY16(void* destination, const void* source, uint32_t width, uint32_t height,
+                                   uint32_t bayerPattern, uint32_t shift);
+ZLV_API ZlvErrorType ZlvRaw8ToBGR_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                     uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+ZLV_API ZlvErrorType ZlvRaw8ToY8_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                    uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+ZLV_API ZlvErrorType ZlvRaw12ToBGR_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                      uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+ZLV_API ZlvErrorType ZlvRaw12ToBGR16_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                        uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+/* The shift is not bounded here: above 16 every sample is 0. */
+ZLV_API ZlvErrorType ZlvRaw16ToBGR16_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                        uint32_t bayerPattern, uint32_t shift, ZlvColorCorrectionHandle handle);
+ZLV_API ZlvErrorType ZlvRaw16ToY16_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                      uint32_t bayerPattern, uint32_t shift, ZlvColorCorrectionHandle handle);
+
 #ifdef __cplusplus
 }
 #endif

@@ -25,6 +25,7 @@ namespace zlv {
 enum class LastColumn {
     Recompute,  // pixel width-1 is computed again from the window at width-2
     CopyPixel,  // pixel width-1 is a copy of pixel width-2, fourth channel included
+    CopyThirdLast,  // columns 0 to max(width-3, 0) are computed, the rest copy the last of them
 };
 
 struct Rgb {
@@ -71,6 +72,22 @@ void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
     auto rgb = [](uint32_t first, uint32_t green, uint32_t second) {
         return FirstIsRed ? Rgb{first, green, second} : Rgb{second, green, first};
     };
+    if constexpr (Tail == LastColumn::CopyThirdLast) {
+        // Pairs up to column width-3 (width even), whose windows reach column width-2 at most.
+        size_t x = 0;
+        for (; x + 3 < width; x += 2) {
+            const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1), a2 = Samples::At(a, x + 2);
+            const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);
+            sink.PutPair(x, rgb(a0, (a1 + b0) >> 1, b1), rgb(a2, (a1 + b2) >> 1, b1));
+        }
+        if (x == 0) {  // width 2: column 0 alone
+            const Rgb only = rgb(Samples::At(a, 0), (Samples::At(a, 1) + Samples::At(b, 0)) >> 1, Samples::At(b, 1));
+            sink.PutPair(0, only, only);
+            x = 2;
+        }
+        for (; x < width; ++x) sink.RepeatPrevious(x);
+        return;
+    }
     size_t x = sink.template VectorPixels<Samples, FirstIsRed>(a, b, width);
     for (; x + 2 < width; x += 2) {
         const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1), a2 = Samples::At(a, x + 2);

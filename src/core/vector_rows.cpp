@@ -266,6 +266,92 @@ ZLV_AVX2 inline size_t ForEachWindow32(size_t width, const Step& step)
     return width - 2;
 }
 
+// Widens 32 bytes to four groups of eight 32-bit lanes, pixels 0-7, 8-15, 16-23 and 24-31.
+ZLV_AVX2 inline void WidenBytes(__m256i bytes, __m256i out[4])
+{
+    const __m128i lo = _mm256_castsi256_si128(bytes), hi = _mm256_extracti128_si256(bytes, 1);
+    out[0] = _mm256_cvtepu8_epi32(lo);
+    out[1] = _mm256_cvtepu8_epi32(_mm_srli_si128(lo, 8));
+    out[2] = _mm256_cvtepu8_epi32(hi);
+    out[3] = _mm256_cvtepu8_epi32(_mm_srli_si128(hi, 8));
+}
+
+// One output channel of 32 pixels through a row of Q10 coefficients with the 8-bit clamp, for any
+// coefficients: the 32-bit products and sums wrap as the rule's sum does, and bits 10 to 25 of the sum,
+// read as a signed 16-bit value and saturated to a byte, are the clamp (below 256 kept, from 0x8000 0,
+// else 255).
+ZLV_AVX2 inline __m256i MatrixChannelInt8(const __m256i (&v)[3][4], const int32_t* c)
+{
+    const __m256i c0 = _mm256_set1_epi32(c[0]), c1 = _mm256_set1_epi32(c[1]), c2 = _mm256_set1_epi32(c[2]);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    __m256i q[4];
+    for (int g = 0; g < 4; ++g) {
+        const __m256i sum = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(c0, v[0][g]), _mm256_mullo_epi32(c1, v[1][g])),
+            _mm256_mullo_epi32(c2, v[2][g]));
+        q[g] = _mm256_and_si256(_mm256_srli_epi32(sum, 10), low16);
+    }
+    const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(q[0], q[1]), _mm256_packus_epi32(q[2], q[3]));
+    return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// The same for coefficients within 16 bits, where no sum reaches 2^25 and the clamp is floor(s / 1024)
+// limited to 0..255: pairs of 16-bit products summed in 32 bits.
+struct Planes16 {
+    __m256i rg[4];  // (R, G) pairs: pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31
+    __m256i b[4];   // (B, 0) pairs in the same order
+};
+
+ZLV_AVX2 inline Planes16 SplitPlanes16(__m256i r, __m256i g, __m256i b)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i r0 = _mm256_unpacklo_epi8(r, zero), r1 = _mm256_unpackhi_epi8(r, zero);
+    const __m256i g0 = _mm256_unpacklo_epi8(g, zero), g1 = _mm256_unpackhi_epi8(g, zero);
+    const __m256i b0 = _mm256_unpacklo_epi8(b, zero), b1 = _mm256_unpackhi_epi8(b, zero);
+    return {{_mm256_unpacklo_epi16(r0, g0), _mm256_unpackhi_epi16(r0, g0), _mm256_unpacklo_epi16(r1, g1),
+             _mm256_unpackhi_epi16(r1, g1)},
+            {_mm256_unpacklo_epi16(b0, zero), _mm256_unpackhi_epi16(b0, zero), _mm256_unpacklo_epi16(b1, zero),
+             _mm256_unpackhi_epi16(b1, zero)}};
+}
+
+ZLV_AVX2 inline __m256i MatrixChannelInt8Narrow(const Planes16& p, const int32_t* c)
+{
+    const __m256i rg = _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(c[1]) << 16) |
+                                                              (static_cast<uint32_t>(c[0]) & 0xFFFF)));
+    const __m256i b = _mm256_set1_epi32(c[2] & 0xFFFF);
+    __m256i q[4];
+    for (int k = 0; k < 4; ++k)
+        q[k] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(p.rg[k], rg), _mm256_madd_epi16(p.b[k], b)), 10);
+    return _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3]));
+}
+
+ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b,
+                                                     size_t width, const int32_t* coefficients, bool firstIsRed,
+                                                     bool rgbOrder)
+{
+    bool narrow = true;
+    for (int k = 0; k < 9; ++k) narrow = narrow && coefficients[k] >= -32768 && coefficients[k] <= 32767;
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+        const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+        const __m256i red = firstIsRed ? w.first : w.second, blue = firstIsRed ? w.second : w.first;
+        __m256i corrected[3];
+        if (narrow) {
+            const Planes16 planes = SplitPlanes16(red, w.green, blue);
+            for (int r = 0; r < 3; ++r) corrected[r] = MatrixChannelInt8Narrow(planes, coefficients + 3 * r);
+        } else {
+            __m256i v[3][4];
+            WidenBytes(red, v[0]);
+            WidenBytes(w.green, v[1]);
+            WidenBytes(blue, v[2]);
+            for (int r = 0; r < 3; ++r) corrected[r] = MatrixChannelInt8(v, coefficients + 3 * r);
+        }
+        if (rgbOrder)
+            StoreInterleaved3(out + 3 * x, corrected[0], corrected[1], corrected[2]);
+        else
+            StoreInterleaved3(out + 3 * x, corrected[2], corrected[1], corrected[0]);
+    });
+}
+
 template <class Loader>
 ZLV_AVX2 size_t DemosaicRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                            bool firstLeads)
@@ -605,6 +691,11 @@ VectorDemosaicRow WordDemosaicRowOf(unsigned shift, DemosaicBytes output)
 }  // namespace
 
 VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRowOf<ByteLoader>(DemosaicBytes::Color3) : nullptr; }
+
+VectorCorrectedDemosaicRow DemosaicRow2x2To3BytesMatrixInt8()
+{
+    return CpuHasAvx2() ? DemosaicRow2x2To3BytesMatrixInt8Avx2 : nullptr;
+}
 
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)
 {

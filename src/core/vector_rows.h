@@ -39,6 +39,12 @@ VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder);
 // Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
 VectorDemosaicRow DemosaicRow2x2To3Bytes();
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
+// Bayer row to 3-byte pixels through a Q10 matrix (nine coefficients, row-major) with the 8-bit clamp
+// of the colour-correction rule; `firstIsRed`: the window's first colour is red; `rgbOrder`: red is
+// stored first. Covers pixels [0, n) as VectorDemosaicRow does.
+using VectorCorrectedDemosaicRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                              const int32_t* coefficients, bool firstIsRed, bool rgbOrder);
+VectorCorrectedDemosaicRow DemosaicRow2x2To3BytesMatrixInt8();
 // The same from rows of 16-bit words whose samples are reduced to their top byte first (each word, bytes
 // exchanged when `swapped`, moved up by `shift` and cut to 16 bits); the rows are byte addresses.
 enum class DemosaicBytes { Color3, Luma601, Luma709 };
