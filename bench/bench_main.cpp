@@ -105,6 +105,7 @@ const Target kTargets[] = {
     {"Raw12PackedToBgr8", nullptr, "all", false, 0.5},
     {"Raw12pToBgr8", nullptr, "all", false, 0.5},
     {"Raw10pToBgr8", nullptr, "all", false, 0.5},
+    {"Kez_Raw8ToBgr8", "2448x2048", nullptr, false, 0.95, "Raw8ToBgr8"},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }
@@ -166,12 +167,12 @@ void PrintRatios(const std::vector<Comparison>& table, const Measurements& resul
                                   : target.againstPeer     ? "OpenCV"
                                                            : "memcpy";
             if (rate <= 0.0 || other <= 0.0) {
-                std::printf("%-26s %-10s %-7s /%-6s >= %.1f: not measured\n", row.conversion.c_str(),
+                std::printf("%-26s %-10s %-7s /%-6s >= %.2f: not measured\n", row.conversion.c_str(),
                             row.frame.c_str(), row.threads.c_str(), against, target.minimum);
                 continue;
             }
             const double ratio = rate / other;
-            std::printf("%-26s %-10s %-7s /%-6s >= %.1f: %5.2f  %s\n", row.conversion.c_str(), row.frame.c_str(),
+            std::printf("%-26s %-10s %-7s /%-6s >= %.2f: %5.2f  %s\n", row.conversion.c_str(), row.frame.c_str(),
                         row.threads.c_str(), against, target.minimum, ratio,
                         ratio >= target.minimum ? "met" : "MISSED");
         }
