@@ -82,86 +82,74 @@ struct Function {
     bool patternInRecord = false;  // the container record's pattern field, which no check tests
 };
 
-template <class F>
-TwinCall Twin(F f)
+// Adapters of the exported functions to that shape.
+template <class R, class Src>
+auto Adapt(R (*f)(void*, Src*, uint32_t, uint32_t, uint32_t, uint32_t))
 {
     return [f](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return f(d, s, w, h, c, p); };
 }
+template <class R, class Src>
+auto Adapt(R (*f)(void*, Src*, uint32_t, uint32_t, uint32_t))
+{
+    return [f](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return f(d, s, w, h, p); };
+}
+// The newer packed transforms with all bits used.
+template <uint32_t BitsUsed>
+auto AdaptPacked(ZlvErrorType (*f)(void*, const void*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t))
+{
+    return [f](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) {
+        return f(d, s, w, h, c, p, BitsUsed);
+    };
+}
+template <class R>
+auto AdaptContainer(R (*f)(void*, const void*, uint32_t, uint32_t, uint32_t, const Container16Params*))
+{
+    return [f](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) {
+        const Container16Params record = PlainRecord(p);
+        return f(d, s, w, h, c, &record);
+    };
+}
 
+const std::vector<uint32_t> kOneCall = {1};
 const std::vector<uint32_t> kEightBit = {0, 1, 2, 3, 4, 5};
 const std::vector<uint32_t> kEightBitAndMono16 = {0, 1, 2, 3, 4, 5, 7, 8};
+const std::vector<uint32_t> kRaw8Codes = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+const std::vector<uint32_t> kContainerCodes = {0, 1, 2, 3, 4, 5, 7, 8, 9};
 
+// name, source, codes, twin codes, call, twin, unserved code, odd width, odd height, overwrites source
 const Function kFunctions[] = {
-    {"Raw8ImageTransform", Source::Bytes8, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8},
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return KEZ_Raw8ImageTransform(d, s, w, h, c, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return ZlvRaw8ImageTransform(d, s, w, h, c, p); }),
-     9, true, true, false},
+    {"Raw8ImageTransform", Source::Bytes8, kRaw8Codes, kRaw8Codes, Adapt(KEZ_Raw8ImageTransform),
+     Adapt(ZlvRaw8ImageTransform), 9, true, true, false},
     {"Raw8ImageTransform_3x3", Source::Bytes8, kEightBitAndMono16, kEightBitAndMono16,
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return KEZ_Raw8ImageTransform_3x3(d, s, w, h, c, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return ZlvRaw8ImageTransform_3x3(d, s, w, h, c, p); }),
-     6, false, true, false},
-    {"Raw12ImageTransform", Source::Packed12, kEightBit, kEightBit,
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return KEZ_Raw12ImageTransform(d, s, w, h, c, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return ZlvRaw12ImageTransform(d, s, w, h, c, p, 12); }),
-     7, false, true, false},
-    {"Raw12pImageTransform", Source::P12, kEightBitAndMono16, kEightBit,
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return KEZ_Raw12pImageTransform(d, s, w, h, c, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return ZlvRaw12pImageTransform(d, s, w, h, c, p, 12); }),
-     13, true, true, false},
-    {"Raw10pImageTransform", Source::P10, kEightBitAndMono16, kEightBit,
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return KEZ_Raw10pImageTransform(d, s, w, h, c, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return ZlvRaw10pImageTransform(d, s, w, h, c, p, 10); }),
-     11, true, true, false},
-    {"Raw16ImageTransform", Source::Words16, kEightBit, kEightBit,
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return KEZ_Raw16ImageTransform(d, s, w, h, c, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return ZlvRaw16ImageTransform(d, s, w, h, c, p); }),
-     7, true, true, false},
-    {"Raw16ImageTransformEx", Source::Words16, {0, 1, 2, 3, 4, 5, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 7, 8, 9},
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) {
-         const Container16Params record = PlainRecord(p);
-         return KEZ_Raw16ImageTransformEx(d, s, w, h, c, &record);
-     },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) {
-         const Container16Params record = PlainRecord(p);
-         return ZlvRaw16ImageTransformEx(d, s, w, h, c, &record);
-     }),
-     10, true, true, false, true},
+     Adapt(KEZ_Raw8ImageTransform_3x3), Adapt(ZlvRaw8ImageTransform_3x3), 6, false, true, false},
+    {"Raw12ImageTransform", Source::Packed12, kEightBit, kEightBit, Adapt(KEZ_Raw12ImageTransform),
+     AdaptPacked<12>(ZlvRaw12ImageTransform), 7, false, true, false},
+    {"Raw12pImageTransform", Source::P12, kEightBitAndMono16, kEightBit, Adapt(KEZ_Raw12pImageTransform),
+     AdaptPacked<12>(ZlvRaw12pImageTransform), 13, true, true, false},
+    {"Raw10pImageTransform", Source::P10, kEightBitAndMono16, kEightBit, Adapt(KEZ_Raw10pImageTransform),
+     AdaptPacked<10>(ZlvRaw10pImageTransform), 11, true, true, false},
+    {"Raw16ImageTransform", Source::Words16, kEightBit, kEightBit, Adapt(KEZ_Raw16ImageTransform),
+     Adapt(ZlvRaw16ImageTransform), 7, true, true, false},
+    {"Raw16ImageTransformEx", Source::Words16, kContainerCodes, kContainerCodes,
+     AdaptContainer(KEZ_Raw16ImageTransformEx), AdaptContainer(ZlvRaw16ImageTransformEx), 10, true, true, false, true},
     {"Raw8ImageTransform_IntJQRT", Source::Bytes8, kEightBitAndMono16, kEightBitAndMono16,
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return KEZ_Raw8ImageTransform_IntJQRT(d, s, w, h, c, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return ZlvRaw8ImageTransform_IntJQRT(d, s, w, h, c, p); }),
-     6, false, true, true},
+     Adapt(KEZ_Raw8ImageTransform_IntJQRT), Adapt(ZlvRaw8ImageTransform_IntJQRT), 6, false, true, true},
     {"Raw8ImageTransform_IntJQRTV", Source::Bytes8, kEightBitAndMono16, kEightBitAndMono16,
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return KEZ_Raw8ImageTransform_IntJQRTV(d, s, w, h, c, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return ZlvRaw8ImageTransform_IntJQRTV(d, s, w, h, c, p); }),
-     9, false, true, true},
+     Adapt(KEZ_Raw8ImageTransform_IntJQRTV), Adapt(ZlvRaw8ImageTransform_IntJQRTV), 9, false, true, true},
     {"Raw8ImageTransform_IntYUV422", Source::Bytes8, kEightBitAndMono16, kEightBitAndMono16,
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return KEZ_Raw8ImageTransform_IntYUV422(d, s, w, h, c, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) { return ZlvRaw8ImageTransform_IntYUV422(d, s, w, h, c, p); }),
-     6, false, true, true},
-    {"Raw8ToBGR_3x3", Source::Bytes8, {1}, {1},
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return KEZ_Raw8ToBGR_3x3(d, s, w, h, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return ZlvRaw8ToBGR_3x3(d, s, w, h, p); }),
-     kAllOnes, false, true, false},
-    {"Raw8ToBGR_mono", Source::Bytes8, {1}, {1},
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return KEZ_Raw8ToBGR_mono(d, s, w, h, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return ZlvRaw8ToBGR_mono(d, s, w, h, p); }),
+     Adapt(KEZ_Raw8ImageTransform_IntYUV422), Adapt(ZlvRaw8ImageTransform_IntYUV422), 6, false, true, true},
+    {"Raw8ToBGR_3x3", Source::Bytes8, kOneCall, kOneCall, Adapt(KEZ_Raw8ToBGR_3x3), Adapt(ZlvRaw8ToBGR_3x3), kAllOnes,
+     false, true, false},
+    {"Raw8ToBGR_mono", Source::Bytes8, kOneCall, kOneCall, Adapt(KEZ_Raw8ToBGR_mono), Adapt(ZlvRaw8ToBGR_mono),
      kAllOnes, true, true, false},
-    {"Raw8ToBGR_IntJQRT", Source::Bytes8, {1}, {1},
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return KEZ_Raw8ToBGR_IntJQRT(d, s, w, h, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return ZlvRaw8ToBGR_IntJQRT(d, s, w, h, p); }),
+    {"Raw8ToBGR_IntJQRT", Source::Bytes8, kOneCall, kOneCall, Adapt(KEZ_Raw8ToBGR_IntJQRT), Adapt(ZlvRaw8ToBGR_IntJQRT),
      kAllOnes, false, false, true},
-    {"Raw8ToBGR_IntJQRTV", Source::Bytes8, {1}, {1},
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return KEZ_Raw8ToBGR_IntJQRTV(d, s, w, h, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return ZlvRaw8ToBGR_IntJQRTV(d, s, w, h, p); }),
-     kAllOnes, false, false, true},
-    {"Raw8ToBGR_IntYUV422", Source::Bytes8, {1}, {1},
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return KEZ_Raw8ToBGR_IntYUV422(d, s, w, h, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return ZlvRaw8ToBGR_IntYUV422(d, s, w, h, p); }),
-     kAllOnes, false, false, true},
-    {"Raw16ToBGR", Source::Words16, {1}, {1},
-     [](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return KEZ_Raw16ToBGR(d, s, w, h, p); },
-     Twin([](uint8_t* d, uint8_t* s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { return ZlvRaw16ToBGR(d, s, w, h, p); }),
-     kAllOnes, true, true, false},
+    {"Raw8ToBGR_IntJQRTV", Source::Bytes8, kOneCall, kOneCall, Adapt(KEZ_Raw8ToBGR_IntJQRTV),
+     Adapt(ZlvRaw8ToBGR_IntJQRTV), kAllOnes, false, false, true},
+    {"Raw8ToBGR_IntYUV422", Source::Bytes8, kOneCall, kOneCall, Adapt(KEZ_Raw8ToBGR_IntYUV422),
+     Adapt(ZlvRaw8ToBGR_IntYUV422), kAllOnes, false, false, true},
+    {"Raw16ToBGR", Source::Words16, kOneCall, kOneCall, Adapt(KEZ_Raw16ToBGR), Adapt(ZlvRaw16ToBGR), kAllOnes, true,
+     true, false},
 };
 
 struct Outcome {
@@ -241,7 +229,9 @@ TEST(LegacyBayer, WritesWhatTheNewerTwinWritesForEverySharedCode)
                     [&](uint8_t* d, uint8_t* s) { return f.call(d, s, size.width, size.height, code, pattern); },
                     Teams::OneInTurn))
                     << Where(f, code, pattern, size);
-                if (!f.overwritesSource) EXPECT_EQ(twin.src, src) << Where(f, code, pattern, size);
+                if (!f.overwritesSource) {
+                    EXPECT_EQ(twin.src, src) << Where(f, code, pattern, size);
+                }
             }
         }
     }
@@ -249,8 +239,8 @@ TEST(LegacyBayer, WritesWhatTheNewerTwinWritesForEverySharedCode)
 
 // The expected output of one function from the plain references: the destination from its prefill, and
 // the source as the call leaves it.
-using Expectation = std::function<void(Bytes& dst, Bytes& src, uint32_t width, uint32_t height, uint32_t code,
-                                       uint32_t pattern)>;
+using Expectation =
+    std::function<void(Bytes& dst, Bytes& src, uint32_t width, uint32_t height, uint32_t code, uint32_t pattern)>;
 
 void ExpectPacked(zlvref::BayerPacking packing, Bytes& dst, const Bytes& src, uint32_t w, uint32_t h, uint32_t code,
                   uint32_t pattern)
@@ -273,28 +263,20 @@ struct ReferenceCase {
 };
 
 const ReferenceCase kReferenceCases[] = {
-    {"Raw8ImageTransform",
-     [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) {
-         ASSERT_TRUE(zlvref::RefRaw8Demosaic2x2(d, s, w, h, c, p));
-     }},
-    {"Raw12pImageTransform",
-     [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) {
-         ExpectPacked(zlvref::BayerPacking::P12, d, s, w, h, c, p);
-     }},
-    {"Raw10pImageTransform",
-     [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) {
-         ExpectPacked(zlvref::BayerPacking::P10, d, s, w, h, c, p);
-     }},
-    {"Raw16ImageTransform",
-     [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) {
-         ASSERT_TRUE(zlvref::RefRaw16Demosaic2x2(d, s, w, h, c, p));
-     }},
-    {"Raw16ImageTransformEx",
-     [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t c, uint32_t p) {
-         ASSERT_TRUE(zlvref::RefRaw16ExDemosaic(d, s, w, h, c, p, 0, false));
-     }},
-    {"Raw8ToBGR_mono", [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { zlvref::RefRaw8ToGreyBgr8(d, s, w, h, p); }},
-    {"Raw16ToBGR", [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t, uint32_t p) { zlvref::RefRaw16FirstByteToBgr8(d, s, w, h, p); }},
+    {"Raw8ImageTransform", [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t c,
+                              uint32_t p) { ASSERT_TRUE(zlvref::RefRaw8Demosaic2x2(d, s, w, h, c, p)); }},
+    {"Raw12pImageTransform", [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t c,
+                                uint32_t p) { ExpectPacked(zlvref::BayerPacking::P12, d, s, w, h, c, p); }},
+    {"Raw10pImageTransform", [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t c,
+                                uint32_t p) { ExpectPacked(zlvref::BayerPacking::P10, d, s, w, h, c, p); }},
+    {"Raw16ImageTransform", [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t c,
+                               uint32_t p) { ASSERT_TRUE(zlvref::RefRaw16Demosaic2x2(d, s, w, h, c, p)); }},
+    {"Raw16ImageTransformEx", [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t c,
+                                 uint32_t p) { ASSERT_TRUE(zlvref::RefRaw16ExDemosaic(d, s, w, h, c, p, 0, false)); }},
+    {"Raw8ToBGR_mono", [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t,
+                          uint32_t p) { zlvref::RefRaw8ToGreyBgr8(d, s, w, h, p); }},
+    {"Raw16ToBGR", [](Bytes& d, Bytes& s, uint32_t w, uint32_t h, uint32_t,
+                      uint32_t p) { zlvref::RefRaw16FirstByteToBgr8(d, s, w, h, p); }},
     {"Raw8ImageTransform_IntJQRT", ExpectIntegerDemosaic<zlvref::intdemosaic::Chroma::FourMean>},
     {"Raw8ImageTransform_IntJQRTV", ExpectIntegerDemosaic<zlvref::intdemosaic::Chroma::EightMean>},
     {"Raw8ImageTransform_IntYUV422", ExpectIntegerDemosaic<zlvref::intdemosaic::Chroma::PairMean>},
@@ -341,10 +323,20 @@ TEST(LegacyBayer, BitStreamMono16GivesTheWorkedWords)
         Bytes mono601, mono709;  // all pixels; for the larger images, the first two only
     };
     const Worked cases[] = {
-        {"12p 0x100 0x200 0x200 0x300", KEZ_Raw12pImageTransform, {0x00, 0x01, 0x20, 0x00, 0x02, 0x30}, 2, 2,
-         FourWords(0x00, 0x1D), FourWords(0xC0, 0x1D)},
-        {"10p 0x3FF 0x000 0x155 0x2AA", KEZ_Raw10pImageTransform, {0xFF, 0x03, 0x50, 0x95, 0xAA}, 2, 2,
-         FourWords(0x37, 0x79), FourWords(0x93, 0x60)},
+        {"12p 0x100 0x200 0x200 0x300",
+         KEZ_Raw12pImageTransform,
+         {0x00, 0x01, 0x20, 0x00, 0x02, 0x30},
+         2,
+         2,
+         FourWords(0x00, 0x1D),
+         FourWords(0xC0, 0x1D)},
+        {"10p 0x3FF 0x000 0x155 0x2AA",
+         KEZ_Raw10pImageTransform,
+         {0xFF, 0x03, 0x50, 0x95, 0xAA},
+         2,
+         2,
+         FourWords(0x37, 0x79),
+         FourWords(0x93, 0x60)},
         {"12p all 0xFFF", KEZ_Raw12pImageTransform, Bytes(12 * 5 * 3 / 8 + 1, 0xFF), 5, 3, FourWords(0xF0, 0xFF),
          FourWords(0xF0, 0xFF)},
         {"10p all 0x3FF", KEZ_Raw10pImageTransform, Bytes(10 * 5 * 3 / 8 + 1, 0xFF), 5, 3, FourWords(0xC0, 0xFF),
@@ -359,7 +351,10 @@ TEST(LegacyBayer, BitStreamMono16GivesTheWorkedWords)
             if (w.width == 2) {
                 EXPECT_EQ(dst, expected);
             } else {
-                for (size_t i = 0; i < dst.size(); i += 2) EXPECT_EQ(Bytes(dst.begin() + i, dst.begin() + i + 2), Bytes(expected.begin(), expected.begin() + 2)) << "pixel " << i / 2;
+                const Bytes word(expected.begin(), expected.begin() + 2);
+                for (size_t i = 0; i < dst.size(); i += 2) {
+                    EXPECT_EQ(Bytes(dst.begin() + i, dst.begin() + i + 2), word) << "pixel " << i / 2;
+                }
             }
         }
     }
@@ -385,7 +380,8 @@ TEST(LegacyBayer, ContainerRecordGivesShiftByteOrderAndPattern)
     for (const Record& r : records) {
         for (uint32_t code : {0u, 2u, 5u, 8u, 9u}) {
             for (const Size size : {Size{5, 3}, Size{38, 4}}) {
-                SCOPED_TRACE(std::string(r.what) + ", code " + std::to_string(code) + ", width " + std::to_string(size.width));
+                SCOPED_TRACE(std::string(r.what) + ", code " + std::to_string(code) + ", width " +
+                             std::to_string(size.width));
                 const Bytes src = RandomBytes(SourceBytes(Source::Words16, size.width, size.height), ++seed);
                 const Bytes prefill = RandomBytes(size_t(size.width) * size.height * PixelBytes(code), ++seed);
                 Bytes expected = prefill;
@@ -408,17 +404,19 @@ TEST(LegacyBayer, ThreeByThreeOfWidthOrHeightTwoIsAZeroImage)
 {
     for (const Size size : {Size{2, 2}, Size{2, 5}, Size{6, 2}}) {
         for (uint32_t code : {1u, 2u, 4u, 8u}) {
-            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", code " + std::to_string(code));
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", code " +
+                         std::to_string(code));
             const Bytes src = RandomBytes(size_t(size.width) * size.height, 74000 + code);
             const Bytes prefill(size_t(size.width) * size.height * PixelBytes(code), 0x5A);
             const Bytes zero(prefill.size(), 0);
             EXPECT_TRUE(GivesEverywhere(src, prefill, zero, src, 0, 0, [&](uint8_t* d, uint8_t* s) {
                 return KEZ_Raw8ImageTransform_3x3(d, s, size.width, size.height, code, 3);
             }));
-            if (code == 1)
+            if (code == 1) {
                 EXPECT_TRUE(GivesEverywhere(src, prefill, zero, src, 0, 0, [&](uint8_t* d, uint8_t* s) {
                     return KEZ_Raw8ToBGR_3x3(d, s, size.width, size.height, 0);
                 })) << "one-call";
+            }
         }
     }
 }
@@ -463,7 +461,8 @@ constexpr size_t kRefusalBytes = 8 * 8 * 8;
     });
     if (run.status != expected)
         return ::testing::AssertionFailure() << "status " << std::hex << run.status << ", expected " << expected;
-    if (run.dst != prefill || !run.canariesIntact) return ::testing::AssertionFailure() << "the destination was written";
+    if (run.dst != prefill || !run.canariesIntact)
+        return ::testing::AssertionFailure() << "the destination was written";
     if (run.src != src) return ::testing::AssertionFailure() << "the source was written";
     return ::testing::AssertionSuccess();
 }
@@ -483,10 +482,14 @@ TEST(LegacyBayer, ChecksRunInOrderAndRefusalsWriteNothing)
                 << f.name << ": " << r.what;
         }
         const uint32_t code = f.codes.back();
-        if (!f.oddWidth)
-            EXPECT_TRUE(RefusedWithNothingWritten(f, 5, 4, code, 0, false, false, kBadWidth)) << f.name << ": odd width";
-        if (!f.oddHeight)
-            EXPECT_TRUE(RefusedWithNothingWritten(f, 4, 5, code, 0, false, false, kBadHeight)) << f.name << ": odd height";
+        if (!f.oddWidth) {
+            EXPECT_TRUE(RefusedWithNothingWritten(f, 5, 4, code, 0, false, false, kBadWidth))
+                << f.name << ": odd width";
+        }
+        if (!f.oddHeight) {
+            EXPECT_TRUE(RefusedWithNothingWritten(f, 4, 5, code, 0, false, false, kBadHeight))
+                << f.name << ": odd height";
+        }
     }
     const Function& raw8 = FindByName(kFunctions, std::string("Raw8ImageTransform"));
     EXPECT_TRUE(RefusedWithNothingWritten(raw8, 5, 4, 6, 0, false, false, kBadWidth)) << "YUV 4:2:2 of an odd width";
@@ -530,7 +533,8 @@ TEST(LegacyBayerDeathTest, ScratchThatCannotBeAllocatedGivesOutOfMemoryWithNothi
 {
     if (RunningUnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char* name : {"Raw8ImageTransform_IntJQRT", "Raw8ImageTransform_IntJQRTV", "Raw8ImageTransform_IntYUV422"}) {
+    for (const char* name :
+         {"Raw8ImageTransform_IntJQRT", "Raw8ImageTransform_IntJQRTV", "Raw8ImageTransform_IntYUV422"}) {
         const Function& f = FindByName(kFunctions, std::string(name));
         EXPECT_EXIT(CallWithScratchOutOfReach(
                         [&](void* d, void* s, uint32_t w, uint32_t h) {

@@ -79,17 +79,16 @@ KEZ_ResultCode TransformBitStream(PackedKernel eightBit, PackedKernel mono16, vo
 KEZ_ResultCode TransformThroughYuv(Yuv444Subsampling subsample, void* destination, void* source, uint32_t width,
                                    uint32_t height, uint32_t code, uint32_t bayerPattern)
 {
-    return CheckAndConvert(destination, source, width, height, bayerPattern, IsIntegerDemosaicCode(code),
-                           EvenSizes::Width, [&](uint32_t pattern) {
-                               switch (DemosaicRaw8ThroughYuv(LegacyConverter(), subsample,
-                                                              static_cast<uint8_t*>(destination),
-                                                              static_cast<uint8_t*>(source), width, height, code,
-                                                              pattern)) {
-                               case ThroughYuvResult::Done: return kKezDone;
-                               case ThroughYuvResult::NoScratch: return kKezOutOfMemory;
-                               default: return kKezNotImplemented;
-                               }
-                           });
+    return CheckAndConvert(
+        destination, source, width, height, bayerPattern, IsIntegerDemosaicCode(code), EvenSizes::Width,
+        [&](uint32_t pattern) {
+            switch (DemosaicRaw8ThroughYuv(LegacyConverter(), subsample, static_cast<uint8_t*>(destination),
+                                           static_cast<uint8_t*>(source), width, height, code, pattern)) {
+            case ThroughYuvResult::Done: return kKezDone;
+            case ThroughYuvResult::NoScratch: return kKezOutOfMemory;
+            default: return kKezNotImplemented;
+            }
+        });
 }
 
 using InPlaceOneCall = void (*)(const YuvConverter&, uint8_t*, uint8_t*, uint32_t, uint32_t, uint32_t);
@@ -145,7 +144,8 @@ KEZ_ResultCode KEZ_Raw8ImageTransform(void* destination, const void* source, uin
                            [&](uint32_t pattern) {
                                auto* dst = static_cast<uint8_t*>(destination);
                                const auto* src = static_cast<const uint8_t*>(source);
-                               if (code != OutputYuv422) return Served(DemosaicRaw8(dst, src, width, height, code, pattern));
+                               if (code != OutputYuv422)
+                                   return Served(DemosaicRaw8(dst, src, width, height, code, pattern));
                                DemosaicRaw8ToYuv422(dst, src, width, height, pattern);
                                return kKezDone;
                            });
@@ -156,25 +156,24 @@ KEZ_ResultCode KEZ_Raw8ImageTransform_3x3(void* destination, const void* source,
                                           uint32_t code, uint32_t bayerPattern)
 {
     const bool served = code <= OutputMono16Bt709 && code != OutputYuv422;
-    return CheckAndConvert(destination, source, width, height, bayerPattern, served, EvenSizes::Width,
-                           [&](uint32_t pattern) {
-                               const bool done = Demosaic3x3Raw8(static_cast<uint8_t*>(destination),
-                                                                 static_cast<const uint8_t*>(source), width, height,
-                                                                 code, pattern);
-                               return done ? kKezDone : kKezUnclassified;
-                           });
+    return CheckAndConvert(
+        destination, source, width, height, bayerPattern, served, EvenSizes::Width, [&](uint32_t pattern) {
+            const bool done = Demosaic3x3Raw8(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source),
+                                              width, height, code, pattern);
+            return done ? kKezDone : kKezUnclassified;
+        });
 }
 
 // 12Packed rows hold whole pairs of pixels.
 KEZ_ResultCode KEZ_Raw12ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
                                        uint32_t code, uint32_t bayerPattern)
 {
-    return CheckAndConvert(destination, source, width, height, bayerPattern, IsEightBitCode(code), EvenSizes::Width,
-                           [&](uint32_t pattern) {
-                               return Served(DemosaicRaw12Packed(static_cast<uint8_t*>(destination),
-                                                                 static_cast<const uint8_t*>(source), width, height,
-                                                                 code, pattern));
-                           });
+    return CheckAndConvert(
+        destination, source, width, height, bayerPattern, IsEightBitCode(code), EvenSizes::Width,
+        [&](uint32_t pattern) {
+            return Served(DemosaicRaw12Packed(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source),
+                                              width, height, code, pattern));
+        });
 }
 
 KEZ_ResultCode KEZ_Raw12pImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
@@ -194,11 +193,10 @@ KEZ_ResultCode KEZ_Raw10pImageTransform(void* destination, const void* source, u
 KEZ_ResultCode KEZ_Raw16ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
                                        uint32_t code, uint32_t bayerPattern)
 {
-    return CheckAndConvert(destination, source, width, height, bayerPattern, IsEightBitCode(code), EvenSizes::None,
-                           [&](uint32_t pattern) {
-                               return Served(DemosaicRaw16(static_cast<uint8_t*>(destination), source, width, height,
-                                                           code, pattern));
-                           });
+    return CheckAndConvert(
+        destination, source, width, height, bayerPattern, IsEightBitCode(code), EvenSizes::None, [&](uint32_t pattern) {
+            return Served(DemosaicRaw16(static_cast<uint8_t*>(destination), source, width, height, code, pattern));
+        });
 }
 
 KEZ_ResultCode KEZ_Raw16ImageTransformEx(void* destination, const void* source, uint32_t width, uint32_t height,
@@ -228,13 +226,12 @@ KEZ_ResultCode KEZ_Raw8ImageTransform_IntYUV422(void* destination, void* source,
 KEZ_ResultCode KEZ_Raw8ToBGR_3x3(void* destination, const void* source, uint32_t width, uint32_t height,
                                  uint32_t bayerPattern)
 {
-    return CheckAndConvert(destination, source, width, height, bayerPattern, true, EvenSizes::Width,
-                           [&](uint32_t pattern) {
-                               Demosaic3x3Raw8ToBgr8OneCall(static_cast<uint8_t*>(destination),
-                                                            static_cast<const uint8_t*>(source), width, height,
-                                                            pattern);
-                               return kKezDone;
-                           });
+    return CheckAndConvert(
+        destination, source, width, height, bayerPattern, true, EvenSizes::Width, [&](uint32_t pattern) {
+            Demosaic3x3Raw8ToBgr8OneCall(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
+                                         height, pattern);
+            return kKezDone;
+        });
 }
 
 KEZ_ResultCode KEZ_Raw8ToBGR_mono(void* destination, const void* source, uint32_t width, uint32_t height,
@@ -269,10 +266,9 @@ KEZ_ResultCode KEZ_Raw8ToBGR_IntYUV422(void* destination, void* source, uint32_t
 KEZ_ResultCode KEZ_Raw16ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
                               uint32_t bayerPattern)
 {
-    return CheckAndConvert(destination, source, width, height, bayerPattern, true, EvenSizes::None,
-                           [&](uint32_t pattern) {
-                               DemosaicRaw16ToBgr8OneCall(static_cast<uint8_t*>(destination), source, width, height,
-                                                          pattern);
-                               return kKezDone;
-                           });
+    return CheckAndConvert(
+        destination, source, width, height, bayerPattern, true, EvenSizes::None, [&](uint32_t pattern) {
+            DemosaicRaw16ToBgr8OneCall(static_cast<uint8_t*>(destination), source, width, height, pattern);
+            return kKezDone;
+        });
 }
