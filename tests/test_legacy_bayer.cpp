@@ -291,10 +291,9 @@ TEST(LegacyBayer, OwnOutputsOddWidthsAndOddHeightsMatchTheReferences)
     for (const ReferenceCase& c : kReferenceCases) {
         const Function& f = FindByName(kFunctions, std::string(c.function));
         for (uint32_t code : f.codes) {
-            if (code == 6) continue;  // YUV 4:2:2 takes even widths only and is the twin's bytes
             for (size_t n = 0; n < std::size(kOddSizes); ++n) {
                 const Size size = kOddSizes[n];
-                if (size.width % 2 != 0 && !f.oddWidth) continue;
+                if (size.width % 2 != 0 && (!f.oddWidth || code == 6)) continue;  // YUV 4:2:2: even widths
                 const uint32_t pattern = kPatterns[(n + code) % std::size(kPatterns)];
                 const Bytes src = RandomBytes(SourceBytes(f.source, size.width, size.height), ++seed);
                 const Bytes prefill = RandomBytes(size_t(size.width) * size.height * PixelBytes(code), ++seed);
