@@ -366,6 +366,15 @@ const Conversion kConversions[] = {
          return [=] { return ZlvRaw16ToBGR16_CC(d, s, w, h, ZlvBayerPatternBggr, 4, handle); };
      },
      nullptr, ZLV_NO_PEER},
+    // The legacy front end over the same kernel: only its checks differ.
+    {"Kez_Raw8ToBgr8", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] {
+             const KEZ_ResultCode r = KEZ_Raw8ImageTransform(d, s, w, h, OutputBgr8, ZlvBayerPatternBggr);
+             return r == 0 ? ZlvErrorSuccess : ZlvErrorInternalFault;
+         };
+     },
+     "Raw8ToBgr8", ZLV_NO_PEER},
 };
 
 struct Case {

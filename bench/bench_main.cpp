@@ -111,6 +111,7 @@ const Target kTargets[] = {
     // A colour matrix costs at most 1.5 times the uncorrected demosaic, and still matches OpenCV's.
     {"Raw8ToBgr8_CC", "2448x2048", nullptr, false, 0.67, "Raw8ToBgr8"},
     {"Raw8ToBgr8_CC", "2448x2048", "all", true, 1.0},
+    {"Kez_Raw8ToBgr8", "2448x2048", nullptr, false, 0.95, "Raw8ToBgr8"},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }

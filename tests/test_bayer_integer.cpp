@@ -2,10 +2,7 @@
 // image, conversion of the pairs) against their plain reference: outputs and the source buffer that
 // they leave holding the lower half's U Y0 V Y1 data, refusals, worked numbers, the one-call forms, the
 // dispatcher's routes and a scratch allocation that fails.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <zlv/zlv.h>
 
 #include <algorithm>
@@ -19,6 +16,7 @@
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
 #include "support/route_harness.h"
+#include "support/scratch_limit.h"
 
 namespace {
 
@@ -442,59 +440,6 @@ TEST(BayerInteger, DispatcherModesGiveTheDirectCallsBytes)
     }
 }
 
-bool RunningUnderAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    // The library may be instrumented while this file is not.
-    return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
-}
-
-size_t AddressSpaceInUse()
-{
-    unsigned long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return 0;
-    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-    return size_t(pages) * size_t(sysconf(_SC_PAGESIZE));
-}
-
-// Runs in a child process: takes a 4096 x 4096 mosaic and a Mono8 destination, then caps the address
-// space a few MiB above what is mapped, far below the 48 MiB of YUV 4:4:4 scratch. Reports what the call
-// did on stderr and exits 0 only for -14 with both buffers as they were.
-template <class Call>
-[[noreturn]] void CallWithScratchOutOfReach(Call&& call)
-{
-    const uint32_t side = 4096;
-    const size_t pixels = size_t(side) * side;
-    GuardedBuffer src(pixels), dst(pixels);
-    for (size_t i = 0; i < pixels; ++i) src.data()[i] = uint8_t(i * 37 + (i >> 12));
-    dst.fill(0x5A);
-    const size_t inUse = AddressSpaceInUse();
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = inUse + (size_t(8) << 20);
-    if (inUse == 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
-        std::fprintf(stderr, "could not cap the address space\n");
-        _exit(2);
-    }
-    const int32_t status = call(dst.data(), src.data(), side, side);
-    bool dstIntact = true, srcIntact = true;
-    for (size_t i = 0; i < pixels; ++i) {
-        dstIntact = dstIntact && dst.data()[i] == 0x5A;
-        srcIntact = srcIntact && src.data()[i] == uint8_t(i * 37 + (i >> 12));
-    }
-    std::fprintf(stderr, "status %d, destination %s, source %s\n", int(status), dstIntact ? "untouched" : "written",
-                 srcIntact ? "untouched" : "written");
-    _exit(status == -14 && dstIntact && srcIntact ? 0 : 1);
-}
-
 TEST(BayerIntegerDeathTest, ScratchThatCannotBeAllocatedGivesResourcesWithNothingWritten)
 {
     if (RunningUnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
@@ -503,7 +448,7 @@ TEST(BayerIntegerDeathTest, ScratchThatCannotBeAllocatedGivesResourcesWithNothin
         SCOPED_TRACE(v.name);
         EXPECT_EXIT(CallWithScratchOutOfReach([&](void* d, void* s, uint32_t w, uint32_t h) {
                         return v.transform(d, s, w, h, OutputMono8, ZlvBayerPatternBggr);
-                    }),
+                    }, ZlvErrorResources),
                     ::testing::ExitedWithCode(0), "status -14, destination untouched, source untouched");
         EXPECT_EXIT(CallWithScratchOutOfReach([&](void* d, void* s, uint32_t w, uint32_t h) {
                         ZlvTransformOption option;
@@ -512,7 +457,7 @@ TEST(BayerIntegerDeathTest, ScratchThatCannotBeAllocatedGivesResourcesWithNothin
                         in.ImageInfo.PixelInfo.BayerPattern = ZlvBayerPatternRggb;
                         ZlvImageRecord out = ImageRecord(d, w, h, DestinationFor(OutputMono8));
                         return ZlvImageTransform(&in, &out, &option, 1);
-                    }),
+                    }, ZlvErrorResources),
                     ::testing::ExitedWithCode(0), "status -14, destination untouched, source untouched")
             << "through the dispatcher";
     }

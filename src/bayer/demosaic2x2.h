@@ -6,7 +6,8 @@
 // other colour in odd columns, so that for even x
 //   pixel x:   first A[x],   green (A[x+1] + B[x]) >> 1,   second B[x+1]
 //   pixel x+1: first A[x+2], green (A[x+1] + B[x+2]) >> 1, second B[x+1].
-// The last column comes from the window at width-2 again, and the caller repeats the last row.
+// The last column comes from the window at width-2 again, and the caller repeats the last row. An odd
+// width ends on a single pixel, which repeats the pixel before it.
 #pragma once
 
 #include <cstddef>
@@ -88,11 +89,23 @@ void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
         for (; x < width; ++x) sink.RepeatPrevious(x);
         return;
     }
-    size_t x = sink.template VectorPixels<Samples, FirstIsRed>(a, b, width);
+    // The vector rows step over whole pairs, so they see the even part of the row.
+    size_t x = sink.template VectorPixels<Samples, FirstIsRed>(a, b, width & ~size_t{1});
     for (; x + 2 < width; x += 2) {
         const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1), a2 = Samples::At(a, x + 2);
         const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);
         sink.PutPair(x, rgb(a0, (a1 + b0) >> 1, b1), rgb(a2, (a1 + b2) >> 1, b1));
+    }
+    if (x + 1 == width) {
+        // Odd width: the last pair ended at width-2 with the window at width-2, which pixel width-1 repeats.
+        if constexpr (Tail == LastColumn::CopyPixel) {
+            sink.RepeatPrevious(x);
+        } else {
+            const Rgb last = rgb(Samples::At(a, x), (Samples::At(a, x - 1) + Samples::At(b, x)) >> 1,
+                                 Samples::At(b, x - 1));
+            sink.PutPair(x - 1, last, last);
+        }
+        return;
     }
     const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1);
     const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1);
@@ -101,8 +114,9 @@ void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
     if constexpr (Tail == LastColumn::CopyPixel) sink.RepeatPrevious(x + 1);
 }
 
-// Demosaics output rows 0 to height-2 (even width and height of at least 2) in one parallel region;
-// makeSink(y) gives the sink of output row y. `pattern` is the exchanged Bayer code.
+// Demosaics output rows 0 to height-2 (width and height of at least 2) in one parallel region;
+// makeSink(y) gives the sink of output row y. `pattern` is the exchanged Bayer code. An odd width needs
+// a sink that takes a pair at any column (the YUV 4:2:2 groups take even widths only).
 template <class Samples, LastColumn Tail, class MakeSink>
 void Demosaic2x2Rows(const void* source, size_t width, size_t height, uint32_t pattern, const MakeSink& makeSink)
 {
