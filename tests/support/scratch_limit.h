@@ -3,12 +3,12 @@
 #pragma once
 
 #include <dlfcn.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 
+#include "support/address_limit.h"
 #include "support/guarded_buffer.h"
 
 namespace zlvtest {
@@ -26,16 +26,6 @@ inline bool RunningUnderAddressSanitizer()
     return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
 }
 
-inline size_t AddressSpaceInUse()
-{
-    unsigned long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return 0;
-    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-    return size_t(pages) * size_t(sysconf(_SC_PAGESIZE));
-}
-
 // Runs in a child process: takes a 4096 x 4096 mosaic and a Mono8 destination, then caps the address
 // space a few MiB above what is mapped, far below the 48 MiB of YUV 4:4:4 scratch. Reports what the call
 // did on stderr and exits 0 only for `expected` with both buffers as they were.
@@ -47,11 +37,7 @@ template <class Call>
     GuardedBuffer src(pixels), dst(pixels);
     for (size_t i = 0; i < pixels; ++i) src.data()[i] = uint8_t(i * 37 + (i >> 12));
     dst.fill(0x5A);
-    const size_t inUse = AddressSpaceInUse();
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = inUse + (size_t(8) << 20);
-    if (inUse == 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
+    if (!CapAddressSpace(size_t(8) << 20)) {
         std::fprintf(stderr, "could not cap the address space\n");
         _exit(2);
     }
