@@ -275,7 +275,8 @@ TEST(LegacyCorrection, ChecksRunInOrderAndRefusalsWriteNothing)
             int32_t coefficients[9];
         } foreign = {c.int16 ? 3u : 2u, {1024, 0, 0, 0, 1024, 0, 0, 0, 1024}};
 
-        const size_t srcBytes = ref::SourceBytes(c.conversion, 8, 8), dstBytes = ref::DestinationBytes(c.conversion, 8, 8);
+        const size_t srcBytes = ref::SourceBytes(c.conversion, 8, 8);
+        const size_t dstBytes = ref::DestinationBytes(c.conversion, 8, 8);
         auto expect = [&](const std::string& what, const LegacyCall& call, int64_t code) {
             ExpectLegacyLeavesAlone(std::string(c.name) + ": " + what, srcBytes, {dstBytes}, call, code);
         };
@@ -308,9 +309,10 @@ TEST(LegacyCorrection, ChecksRunInOrderAndRefusalsWriteNothing)
                 return c.LegacyCc(d[0], s, {4, 4}, 0, 0, handle);
             }, kBadShiftOrHandle);
             // The sizes come before the handle: an empty image is done whatever the handle.
-            expect(what + " on an empty image", [&, handle = handle](const std::vector<uint8_t*>& d, const uint8_t* s) {
+            const LegacyCall empty = [&, handle = handle](const std::vector<uint8_t*>& d, const uint8_t* s) {
                 return c.LegacyCc(d[0], s, {0, 4}, 0, 0, handle);
-            }, 0);
+            };
+            expect(what + " on an empty image", empty, 0);
         }
     }
 }
