@@ -96,6 +96,42 @@ ZLV_API KEZ_ResultCode KEZ_Raw8ToBGR_IntYUV422(void* destination, void* source, 
 ZLV_API KEZ_ResultCode KEZ_Raw16ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
                                       uint32_t bayerPattern);
 
+/* 2x2 demosaic of 8-bit, 12Packed and big-endian 16-bit Bayer data (less `shift` low bits) into BGR8,
+   BT.601 luma bytes, BGR16 or BT.601 luma words; the _CC forms apply a colour-correction handle's
+   matrix first (a null handle: none). An Int8 handle serves the 8-bit outputs, an Int16 handle the
+   16-bit ones; any other handle gives 0x88000007. */
+ZLV_API KEZ_ResultCode KEZ_Raw8ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
+                                     uint32_t bayerPattern);
+ZLV_API KEZ_ResultCode KEZ_Raw8ToY8(void* destination, const void* source, uint32_t width, uint32_t height,
+                                    uint32_t bayerPattern);
+ZLV_API KEZ_ResultCode KEZ_Raw12ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
+                                      uint32_t bayerPattern);
+ZLV_API KEZ_ResultCode KEZ_Raw12ToBGR16(void* destination, const void* source, uint32_t width, uint32_t height,
+                                        uint32_t bayerPattern);
+ZLV_API KEZ_ResultCode KEZ_Raw16ToBGR16(void* destination, const void* source, uint32_t width, uint32_t height,
+                                        uint32_t bayerPattern, uint32_t shift);
+ZLV_API KEZ_ResultCode KEZ_Raw16ToY16(void* destination, const void* source, uint32_t width, uint32_t height,
+                                      uint32_t bayerPattern, uint32_t shift);
+ZLV_API KEZ_ResultCode KEZ_Raw8ToBGR_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                        uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+ZLV_API KEZ_ResultCode KEZ_Raw8ToY8_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                       uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+ZLV_API KEZ_ResultCode KEZ_Raw12ToBGR_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                         uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+ZLV_API KEZ_ResultCode KEZ_Raw12ToBGR16_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                           uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+/* The shift is not checked: above 16 it acts as 16. */
+ZLV_API KEZ_ResultCode KEZ_Raw16ToBGR16_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                           uint32_t bayerPattern, uint32_t shift, ZlvColorCorrectionHandle handle);
+ZLV_API KEZ_ResultCode KEZ_Raw16ToY16_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                         uint32_t bayerPattern, uint32_t shift, ZlvColorCorrectionHandle handle);
+/* A handle from nine floats (row-major), each times 1024 truncated toward zero; the handles are the
+   same as those of the Zlv create functions and serve both families. */
+ZLV_API KEZ_ResultCode KEZ_CreateColorCorrectionMatrix_Int8(const float* matrix, ZlvColorCorrectionHandle* handle);
+ZLV_API KEZ_ResultCode KEZ_CreateColorCorrectionMatrix_Int16(const float* matrix, ZlvColorCorrectionHandle* handle);
+/* 0x88000002 for a null handle or one that is not live. */
+ZLV_API KEZ_ResultCode KEZ_DestroyColorCorrection(ZlvColorCorrectionHandle handle);
+
 /* Image utilities: bits per pixel, information blocks, flips, scan-line resampling. */
 ZLV_API KEZ_ResultCode KEZ_GetBitsPerPixel(uint32_t code, uint32_t* bitsPerPixel);
 /* Copies an information block (kind 1: 12 bytes, kind 2: 52 bytes) out of an image; a negative line

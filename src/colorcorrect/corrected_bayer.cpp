@@ -46,7 +46,8 @@ void Convert(BayerConversion conversion, void* dst, const void* src, size_t w, s
 ConversionStatus ConvertBayer(BayerConversion conversion, void* destination, const void* source, uint32_t width,
                               uint32_t height, uint32_t pattern, uint32_t shift, const CorrectionRecord* record)
 {
-    if (width < 2 || height < 2 || width % 2 != 0) return ConversionStatus::SizeNotServed;
+    if (width < 2 || height < 2) return ConversionStatus::SizeNotServed;
+    if (width % 2 != 0 && !TakesOddWidth(conversion)) return ConversionStatus::SizeNotServed;
     if (record && record->kind != MatrixKindOf(conversion)) return ConversionStatus::KindNotServed;
     shift = std::min(shift, 16u);
     auto* dst = static_cast<uint8_t*>(destination);

@@ -29,8 +29,15 @@ enum class ConversionStatus : uint8_t {
     Done,
     NotRegistered,  // the handle is not a live handle of the registry
     KindNotServed,  // the record's kind is not the one this conversion applies
-    SizeNotServed,  // width or height below 2, or an odd width: nothing written
+    SizeNotServed,  // width or height below 2, or an odd width the conversion does not take: nothing written
 };
+
+// The 8-bit sources end an odd width on a single pixel that repeats the one before it; the 12Packed
+// rows hold whole pairs and the 16-bit tail rule assumes pairs, so those want an even width.
+constexpr bool TakesOddWidth(BayerConversion conversion)
+{
+    return conversion == BayerConversion::Raw8ToY8 || conversion == BayerConversion::Raw8ToBgr8;
+}
 
 // `record` null converts without correction. `pattern` is the exchanged Bayer code; `shift` (Raw16
 // conversions only) above 16 acts as 16. Buffers hold width x height pixels of their format.

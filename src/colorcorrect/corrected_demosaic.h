@@ -79,7 +79,8 @@ struct CorrectedRowSink {
 };
 
 // The whole image for output `Code`: rows 0 to height-2 by the window and the correction, then the last
-// row as a copy of the row above. Width even, width and height at least 2.
+// row as a copy of the row above. Width and height at least 2; an odd width only with a tail that
+// repeats the pixel before it, the vector row seeing the even part of the row.
 template <class Samples, uint32_t Code, LastColumn Tail, class Correction>
 void DemosaicCorrected(void* destination, const void* source, size_t width, size_t height, uint32_t pattern,
                        const Correction& correct, VectorCorrectedDemosaicRow vector = nullptr)
