@@ -105,6 +105,13 @@ const Target kTargets[] = {
     {"Raw12PackedToBgr8", nullptr, "all", false, 0.5},
     {"Raw12pToBgr8", nullptr, "all", false, 0.5},
     {"Raw10pToBgr8", nullptr, "all", false, 0.5},
+    {"CygmToBgr8", nullptr, "all", false, 0.5},
+    {"CygmTransformToBgr8", nullptr, "all", false, 0.5},
+    {"CygmTransformToYuv422", nullptr, "all", false, 0.5},
+    {"CygmToBgr8_Bin", nullptr, "all", false, 0.5},
+    {"CygmTransformToBgr8_Bin", nullptr, "all", false, 0.5},
+    {"CygmToBgr8_3x3", nullptr, nullptr, false, 0.8, "Raw8ToBgr8_3x3"},
+    {"CygmTransformToBgr8_3x3", nullptr, nullptr, false, 0.8, "Raw8ToBgr8_3x3"},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }

@@ -537,7 +537,250 @@ ZLV_AVX2 size_t WordsToRoundedHighBytesAvx2(uint8_t* out, const uint8_t* in, siz
     return i;
 }
 
+// CYGM rows. Everything is done in 16-bit lanes of pixels widened from 32-byte loads (lanes of even
+// index hold even-offset pixels of the step). A rule gives each pixel's luma Y and two differences d1,
+// d2; its colour is Y + ((k1 d1 + k2 d2) >> 10) per channel, which is the Q10 sum shifted by 10 since
+// 1024 Y is a multiple of 1024, and the saturating packs are the clamp.
+struct CygmCells16 {
+    __m256i y, d1, d2;
+};
+
+struct CygmChannelWeights {
+    int16_t r1, r2, g1, g2, b1, b2;
+};
+constexpr CygmChannelWeights kCygm2x2Weights = {2165, 344, -917, -1078, -959, 4645};
+constexpr CygmChannelWeights kCygmBinWeights = {2113, 4811, -2161, -2206, 5586, -1261};
+
+// +1 in even lanes, -1 in odd lanes: the sign of a column difference taken from the right, by parity.
+ZLV_AVX2 inline __m256i AlternatingSign(bool firstOdd)
+{
+    return firstOdd ? _mm256_set1_epi32(0x0001FFFF) : _mm256_set1_epi32(static_cast<int>(0xFFFF0001u));
+}
+
+// n / 2^s, truncating toward zero.
+template <int S>
+ZLV_AVX2 inline __m256i TruncShift(__m256i n)
+{
+    const __m256i bias = _mm256_and_si256(_mm256_srai_epi16(n, 15), _mm256_set1_epi16((1 << S) - 1));
+    return _mm256_srai_epi16(_mm256_add_epi16(n, bias), S);
+}
+
+ZLV_AVX2 inline __m256i CygmChannel(__m256i y, __m256i lo, __m256i hi, int16_t k1, int16_t k2)
+{
+    const __m256i k = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(k2)) << 16) |
+                                                         static_cast<uint16_t>(k1)));
+    const __m256i sum = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(lo, k), 10),
+                                           _mm256_srai_epi32(_mm256_madd_epi16(hi, k), 10));
+    return _mm256_add_epi16(y, sum);
+}
+
+struct CygmRgb16 {
+    __m256i r, g, b;  // unclamped, 16-bit lanes
+};
+
+ZLV_AVX2 inline CygmRgb16 CygmColours16(const CygmCells16& c, const CygmChannelWeights& w)
+{
+    const __m256i lo = _mm256_unpacklo_epi16(c.d1, c.d2), hi = _mm256_unpackhi_epi16(c.d1, c.d2);
+    return {CygmChannel(c.y, lo, hi, w.r1, w.r2), CygmChannel(c.y, lo, hi, w.g1, w.g2),
+            CygmChannel(c.y, lo, hi, w.b1, w.b2)};
+}
+
+// The 2x2 window: d1 = C1, d2 = C2 from the column differences of both rows.
+template <bool OddField1>
+ZLV_AVX2 inline CygmCells16 Cygm2x2Cells(__m256i a0, __m256i a1, __m256i b0, __m256i b1, __m256i sign)
+{
+    const __m256i y = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a0, a1), _mm256_add_epi16(b0, b1)), 2);
+    const __m256i d1 = _mm256_sub_epi16(a1, a0), d2 = _mm256_sub_epi16(b1, b0);
+    const __m256i p = _mm256_sign_epi16(TruncShift<2>(_mm256_add_epi16(d1, d2)), sign);
+    const __m256i m = _mm256_sign_epi16(TruncShift<2>(_mm256_sub_epi16(d1, d2)), sign);
+    if (OddField1) {
+        const __m256i zero = _mm256_setzero_si256();
+        return {y, _mm256_sub_epi16(zero, m), _mm256_sub_epi16(zero, p)};
+    }
+    return {y, p, m};
+}
+
+// The binned window: d1 = t1, d2 = t2 from the column differences of the upper and the lower row.
+template <bool Outer>
+ZLV_AVX2 inline CygmCells16 CygmBinCells(__m256i a0, __m256i a1, __m256i b0, __m256i b1, __m256i sign)
+{
+    const __m256i y = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a0, a1), _mm256_add_epi16(b0, b1)), 2);
+    const __m256i du = _mm256_sign_epi16(TruncShift<1>(_mm256_sub_epi16(a1, a0)), sign);
+    const __m256i dl = _mm256_sign_epi16(TruncShift<1>(_mm256_sub_epi16(b1, b0)), sign);
+    const __m256i zero = _mm256_setzero_si256();
+    if (Outer) return {y, _mm256_sub_epi16(zero, du), dl};
+    return {y, _mm256_sub_epi16(zero, dl), du};
+}
+
+// Kind places of the 3x3 window (centre, sides, up, down, upper corners, lower corners) by row class and
+// centre parity.
+constexpr int kCygmKindPlaces[4][2][6] = {
+    {{0, 1, 2, 3, 3, 2}, {1, 0, 3, 2, 2, 3}},
+    {{3, 2, 0, 0, 1, 1}, {2, 3, 1, 1, 0, 0}},
+    {{0, 1, 3, 2, 2, 3}, {1, 0, 2, 3, 3, 2}},
+    {{2, 3, 0, 0, 1, 1}, {3, 2, 1, 1, 0, 0}},
+};
+
+// The 3x3 window, the step's first pixel odd: kind sums by position, then d1 = C1, d2 = C2 over 16.
+template <int RowClass>
+ZLV_AVX2 inline CygmCells16 Cygm3x3Cells(const __m256i (&n)[9])
+{
+    const __m256i places[6] = {
+        _mm256_slli_epi16(n[4], 2),
+        _mm256_slli_epi16(_mm256_add_epi16(n[3], n[5]), 1),
+        _mm256_slli_epi16(n[1], 1),
+        _mm256_slli_epi16(n[7], 1),
+        _mm256_add_epi16(n[0], n[2]),
+        _mm256_add_epi16(n[6], n[8]),
+    };
+    const __m256i oddLanes = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+    __m256i k[4];
+    for (int j = 0; j < 4; ++j) {
+        __m256i first = _mm256_setzero_si256(), second = _mm256_setzero_si256();
+        for (int p = 0; p < 6; ++p) {
+            if (kCygmKindPlaces[RowClass][1][p] == j) first = _mm256_add_epi16(first, places[p]);
+            if (kCygmKindPlaces[RowClass][0][p] == j) second = _mm256_add_epi16(second, places[p]);
+        }
+        k[j] = _mm256_blendv_epi8(first, second, oddLanes);
+    }
+    const __m256i y = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(k[0], k[1]), _mm256_add_epi16(k[2], k[3])), 4);
+    const __m256i c1 = TruncShift<4>(_mm256_sub_epi16(_mm256_add_epi16(k[1], k[2]), _mm256_add_epi16(k[0], k[3])));
+    const __m256i c2 = TruncShift<4>(_mm256_sub_epi16(_mm256_add_epi16(k[0], k[2]), _mm256_add_epi16(k[1], k[3])));
+    return {y, c1, c2};
+}
+
+// U Y0 V Y1 of 16 pixels (8 pairs, lanes in pair order) from clamped bytes in 16-bit lanes.
+ZLV_AVX2 inline __m256i CygmYuvPairs16(__m256i r, __m256i g, __m256i b)
+{
+    auto weigh = [&](int kr, int kg, int kb) ZLV_AVX2 {
+        return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(static_cast<int16_t>(kr))),
+                                                 _mm256_mullo_epi16(g, _mm256_set1_epi16(static_cast<int16_t>(kg)))),
+                                _mm256_add_epi16(_mm256_mullo_epi16(b, _mm256_set1_epi16(static_cast<int16_t>(kb))),
+                                                 _mm256_set1_epi16(128)));
+    };
+    // Luma sums reach 56228: unsigned shift; chroma sums stay within signed 16 bits: arithmetic shift.
+    const __m256i y = _mm256_add_epi16(_mm256_srli_epi16(weigh(66, 129, 25), 8), _mm256_set1_epi16(16));
+    const __m256i u = _mm256_add_epi16(_mm256_srai_epi16(weigh(-38, -74, 112), 8), _mm256_set1_epi16(128));
+    const __m256i v = _mm256_add_epi16(_mm256_srai_epi16(weigh(112, -94, -18), 8), _mm256_set1_epi16(128));
+    // Each pair's chroma: the floor of the mean of its two pixels', in the even lane.
+    const __m256i uMean = _mm256_srli_epi16(_mm256_add_epi16(u, _mm256_srli_epi32(u, 16)), 1);
+    const __m256i vMean = _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi32(v, 16)), 1);
+    const __m256i evenLanes = _mm256_set1_epi32(0xFFFF);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(uMean, evenLanes), _mm256_slli_epi32(vMean, 16)),
+                           _mm256_slli_epi16(y, 8));
+}
+
+// Stores the 32 pixels of a step from their unclamped channels, widened halves lo and hi.
+template <CygmRowStore Store>
+ZLV_AVX2 inline void StoreCygm32(uint8_t* out, const CygmRgb16& lo, const CygmRgb16& hi)
+{
+    const __m256i r = _mm256_packus_epi16(lo.r, hi.r), g = _mm256_packus_epi16(lo.g, hi.g),
+                  b = _mm256_packus_epi16(lo.b, hi.b);
+    if constexpr (Store == CygmRowStore::Bgr8) {
+        StoreInterleaved3(out, b, g, r);
+    } else if constexpr (Store == CygmRowStore::Rgb8) {
+        StoreInterleaved3(out, r, g, b);
+    } else if constexpr (Store == CygmRowStore::Mono601 || Store == CygmRowStore::Mono709) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Luma32<Store == CygmRowStore::Mono709>(r, g, b));
+    } else {
+        __m256i rl, rh, gl, gh, bl, bh;
+        Widen(r, rl, rh);
+        Widen(g, gl, gh);
+        Widen(b, bl, bh);
+        const __m256i first = CygmYuvPairs16(rl, gl, bl), second = CygmYuvPairs16(rh, gh, bh);
+        auto* o = reinterpret_cast<__m256i*>(out);
+        _mm256_storeu_si256(o, _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(first, second, 0x31));
+    }
+}
+
+template <CygmRowStore Store>
+constexpr size_t kCygmStoreBytes = Store == CygmRowStore::Bgr8 || Store == CygmRowStore::Rgb8 ? 3
+                                   : Store == CygmRowStore::Yuv422                             ? 2
+                                                                                               : 1;
+
+// 2x2 and binned rows: 32 pixels from an even x, the windows reading columns x to x + 32.
+template <CygmRowRule Rule, CygmRowStore Store>
+ZLV_AVX2 size_t CygmRowAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, const uint8_t*, size_t width)
+{
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+        __m256i a0l, a0h, a1l, a1h, b0l, b0h, b1l, b1h;
+        Widen(ByteLoader::Load32(a, x), a0l, a0h);
+        Widen(ByteLoader::Load32(a, x + 1), a1l, a1h);
+        Widen(ByteLoader::Load32(b, x), b0l, b0h);
+        Widen(ByteLoader::Load32(b, x + 1), b1l, b1h);
+        const __m256i sign = AlternatingSign(false);
+        auto colours = [&](__m256i p0, __m256i p1, __m256i q0, __m256i q1) ZLV_AVX2 {
+            if constexpr (Rule == CygmRowRule::Window2x2EvenField1)
+                return CygmColours16(Cygm2x2Cells<false>(p0, p1, q0, q1, sign), kCygm2x2Weights);
+            else if constexpr (Rule == CygmRowRule::Window2x2OddField1)
+                return CygmColours16(Cygm2x2Cells<true>(p0, p1, q0, q1, sign), kCygm2x2Weights);
+            else if constexpr (Rule == CygmRowRule::BinOuter)
+                return CygmColours16(CygmBinCells<true>(p0, p1, q0, q1, sign), kCygmBinWeights);
+            else
+                return CygmColours16(CygmBinCells<false>(p0, p1, q0, q1, sign), kCygmBinWeights);
+        };
+        StoreCygm32<Store>(out + kCygmStoreBytes<Store> * x, colours(a0l, a1l, b0l, b1l),
+                           colours(a0h, a1h, b0h, b1h));
+    });
+}
+
+// 3x3 rows: 32 pixels from an odd x, the windows reading columns x - 1 to x + 32.
+template <int RowClass, CygmRowStore Store>
+ZLV_AVX2 size_t CygmRow3x3Avx2(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
+                               size_t width)
+{
+    if (width < 34) return 1;
+    auto step = [&](size_t x) ZLV_AVX2 {
+        const uint8_t* rows[3] = {up, mid, down};
+        __m256i lo[9], hi[9];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) Widen(ByteLoader::Load32(rows[r], x - 1 + c), lo[3 * r + c], hi[3 * r + c]);
+        StoreCygm32<Store>(out + kCygmStoreBytes<Store> * x, CygmColours16(Cygm3x3Cells<RowClass>(lo), kCygm2x2Weights),
+                           CygmColours16(Cygm3x3Cells<RowClass>(hi), kCygm2x2Weights));
+    };
+    size_t x = 1;
+    for (; x + 33 <= width; x += 32) step(x);
+    if (x < width - 1) step(width - 33);
+    return width - 1;
+}
+
+template <CygmRowStore Store>
+VectorCygmRow CygmRowOf(CygmRowRule rule)
+{
+    switch (rule) {
+    case CygmRowRule::Window2x2EvenField1: return CygmRowAvx2<CygmRowRule::Window2x2EvenField1, Store>;
+    case CygmRowRule::Window2x2OddField1: return CygmRowAvx2<CygmRowRule::Window2x2OddField1, Store>;
+    case CygmRowRule::BinOuter: return CygmRowAvx2<CygmRowRule::BinOuter, Store>;
+    case CygmRowRule::BinInner: return CygmRowAvx2<CygmRowRule::BinInner, Store>;
+    default: break;
+    }
+    if constexpr (Store == CygmRowStore::Yuv422) {
+        return nullptr;
+    } else {
+        switch (rule) {
+        case CygmRowRule::Window3x3Class0: return CygmRow3x3Avx2<0, Store>;
+        case CygmRowRule::Window3x3Class1: return CygmRow3x3Avx2<1, Store>;
+        case CygmRowRule::Window3x3Class2: return CygmRow3x3Avx2<2, Store>;
+        default: return CygmRow3x3Avx2<3, Store>;
+        }
+    }
+}
+
 }  // namespace
+
+VectorCygmRow CygmRow(CygmRowRule rule, CygmRowStore store)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    switch (store) {
+    case CygmRowStore::Bgr8: return CygmRowOf<CygmRowStore::Bgr8>(rule);
+    case CygmRowStore::Rgb8: return CygmRowOf<CygmRowStore::Rgb8>(rule);
+    case CygmRowStore::Mono601: return CygmRowOf<CygmRowStore::Mono601>(rule);
+    case CygmRowStore::Mono709: return CygmRowOf<CygmRowStore::Mono709>(rule);
+    default: return CygmRowOf<CygmRowStore::Yuv422>(rule);
+    }
+}
 
 VectorSpan SwapRedBlue3Span(bool inPlace)
 {

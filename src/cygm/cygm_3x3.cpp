@@ -19,12 +19,16 @@ namespace {
 
 using cygm::Window3x3;
 
+// Vector rows for the four row classes, where the output has them.
+using VectorRows3x3 = VectorCygmRow[4];
+
+// Pixels [1, done) are already stored (done odd).
 template <uint32_t Code, class Window>
-void WalkRow3x3(uint8_t* row, const Window& window, size_t width)
+void WalkRow3x3(uint8_t* row, const Window& window, size_t width, size_t done)
 {
     const cygm::PixelRow<Code> out{row};
     constexpr size_t kBytes = cygm::PixelRow<Code>::kBytes;
-    for (size_t x = 1; x + 2 < width; x += 2)
+    for (size_t x = done; x + 2 < width; x += 2)
         out.PutPair(x, window.template At<true>(x), window.template At<false>(x + 1));
     // Whole pixels, so a fourth byte travels with its pixel.
     std::memcpy(row, row + kBytes, kBytes);
@@ -32,16 +36,18 @@ void WalkRow3x3(uint8_t* row, const Window& window, size_t width)
 }
 
 template <uint32_t Code>
-void ConvertRow3x3(uint8_t* row, const uint8_t* const* lines, size_t width, size_t k)
+void ConvertRow3x3(uint8_t* row, const uint8_t* const* lines, size_t width, size_t k, const VectorRows3x3& vectors)
 {
     const uint8_t* up = lines[k - 1];
     const uint8_t* mid = lines[k];
     const uint8_t* down = lines[k + 1];
+    const VectorCygmRow vector = vectors[k & 3];
+    const size_t done = vector ? vector(row, up, mid, down, width) : 1;
     switch (k & 3) {
-    case 0: WalkRow3x3<Code>(row, Window3x3<0>{up, mid, down}, width); break;
-    case 1: WalkRow3x3<Code>(row, Window3x3<1>{up, mid, down}, width); break;
-    case 2: WalkRow3x3<Code>(row, Window3x3<2>{up, mid, down}, width); break;
-    default: WalkRow3x3<Code>(row, Window3x3<3>{up, mid, down}, width); break;
+    case 0: WalkRow3x3<Code>(row, Window3x3<0>{up, mid, down}, width, done); break;
+    case 1: WalkRow3x3<Code>(row, Window3x3<1>{up, mid, down}, width, done); break;
+    case 2: WalkRow3x3<Code>(row, Window3x3<2>{up, mid, down}, width, done); break;
+    default: WalkRow3x3<Code>(row, Window3x3<3>{up, mid, down}, width, done); break;
     }
 }
 
@@ -59,6 +65,8 @@ CygmStatus Demosaic3x3CygmImage(uint8_t* destination, const uint8_t* source, siz
     if (!lines) return CygmStatus::NoResources;
     const cygm::Fields fields = cygm::ReadFields(source, width, height);
     const uint8_t** table = lines.get();
+    VectorRows3x3 vectors;
+    cygm::PickVectorRows(vectors, Code, CygmRowRule::Window3x3Class0);
     RunInTwoPhases(
         height / 2,
         [&](size_t first, size_t end) {
@@ -70,7 +78,7 @@ CygmStatus Demosaic3x3CygmImage(uint8_t* destination, const uint8_t* source, siz
         height - 2,
         [&](size_t first, size_t end) {
             for (size_t k = first + 1; k <= end; ++k)
-                ConvertRow3x3<Code>(destination + k * rowBytes, table, width, k);
+                ConvertRow3x3<Code>(destination + k * rowBytes, table, width, k, vectors);
         });
     RepeatRowBelow<kBytes>(destination, width, height);
     RepeatRowAbove<kBytes>(destination, width, height);

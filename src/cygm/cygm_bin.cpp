@@ -42,16 +42,24 @@ void RepeatLastBinnedRow(uint8_t* destination, size_t width, size_t height)
     CopyRow<BytesPerPixel>(next, last, width);
 }
 
+// Vector rows for outer and inner rows, where the output has them.
+using VectorRowsBin = VectorCygmRow[2];
+const VectorRowsBin kNoVectorRows = {nullptr, nullptr};
+
 // Row r through `out`; windowOf(std::bool_constant<outer>, upper, lower) gives the row's window.
 template <class Row, class WindowOf>
-void ConvertBinnedRow(const Row& out, const Fields& fields, size_t r, const WindowOf& windowOf)
+void ConvertBinnedRow(const Row& out, const Fields& fields, size_t r, const WindowOf& windowOf,
+                      const VectorRowsBin& vectors)
 {
     const uint8_t* upper = UpperRowOf(fields, r);
     const size_t width = fields.width;
-    if (IsOuterRow(r))
-        cygm::WalkRow(out, windowOf(std::true_type{}, upper, upper + width), width);
+    const bool outer = IsOuterRow(r);
+    const VectorCygmRow vector = vectors[outer ? 0 : 1];
+    const size_t done = vector ? vector(out.Start(), upper, upper + width, nullptr, width) : 0;
+    if (outer)
+        cygm::WalkRow(out, windowOf(std::true_type{}, upper, upper + width), width, done);
     else
-        cygm::WalkRow(out, windowOf(std::false_type{}, upper, upper + width), width);
+        cygm::WalkRow(out, windowOf(std::false_type{}, upper, upper + width), width, done);
 }
 
 const auto kPlainWindow = [](auto outer, const uint8_t* upper, const uint8_t* lower) {
@@ -62,9 +70,11 @@ template <uint32_t Code>
 void DemosaicBinCygmImage(uint8_t* destination, const uint8_t* source, size_t width, size_t height)
 {
     const Fields fields = cygm::ReadFields(source, width, height);
+    VectorRowsBin vectors;
+    cygm::PickVectorRows(vectors, Code, CygmRowRule::BinOuter);
     RunInBands(height - 2, [&](size_t first, size_t end) {
         for (size_t r = first; r < end; ++r)
-            ConvertBinnedRow(cygm::RowOf<Code>(destination, width, height, r), fields, r, kPlainWindow);
+            ConvertBinnedRow(cygm::RowOf<Code>(destination, width, height, r), fields, r, kPlainWindow, vectors);
     });
     RepeatLastBinnedRow<BytesPerOutputPixel(Code)>(destination, width, height);
 }
@@ -133,7 +143,7 @@ void DemosaicBinCygmToBgr8ChannelGains(uint8_t* destination, const uint8_t* sour
         return GainedBin<decltype(outer)::value>{upper, lower, &gains};
     };
     for (size_t r = 0; r + 2 < height; ++r)
-        ConvertBinnedRow(cygm::RowOf<OutputBgr8>(destination, width, height, r), fields, r, windowOf);
+        ConvertBinnedRow(cygm::RowOf<OutputBgr8>(destination, width, height, r), fields, r, windowOf, kNoVectorRows);
     RepeatLastBinnedRow<3>(destination, width, height);
 }
 

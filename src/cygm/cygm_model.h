@@ -14,6 +14,7 @@
 
 #include "core/output_format.h"
 #include "core/row_cursor.h"
+#include "core/vector_rows.h"
 
 namespace zlv::cygm {
 
@@ -134,6 +135,7 @@ struct PixelRow {
     static constexpr size_t kBytes = Writer::kBytes;
     uint8_t* row;
 
+    uint8_t* Start() const { return row; }
     void Put(size_t x, Colour c) const { Writer::Store(row + x * kBytes, c.r, c.g, c.b); }
     void PutPair(size_t x, Colour c0, Colour c1) const
     {
@@ -146,6 +148,7 @@ struct PixelRow {
 struct Yuv422Row {
     Yuv422Cursor row;
 
+    uint8_t* Start() const { return row.current; }
     void PutPair(size_t x, Colour c0, Colour c1) const
     {
         const StudioYCbCr first = StudioYCbCrOf(c0.r, c0.g, c0.b), second = StudioYCbCrOf(c1.r, c1.g, c1.b);
@@ -158,14 +161,38 @@ struct Yuv422Row {
 
 // A row of the 2x2 and binned rules (even width of at least 2): pixels 0 to width-2 from their own
 // windows, pixel width-1 stored again from the window at width-2, so no window reaches column width.
+// Pixels [0, done) are already stored (done even).
 template <class Row, class Window>
-void WalkRow(const Row& out, const Window& window, size_t width)
+void WalkRow(const Row& out, const Window& window, size_t width, size_t done = 0)
 {
-    size_t x = 0;
+    size_t x = done;
     for (; x + 2 < width; x += 2)
         out.PutPair(x, window.template At<false>(x), window.template At<true>(x + 1));
     const Colour last = window.template At<false>(width - 2);
     out.PutPair(width - 2, last, last);
+}
+
+// The vector store of an output code, if it has one (the four-byte outputs have none).
+inline bool VectorStoreOf(uint32_t code, CygmRowStore& store)
+{
+    switch (code) {
+    case OutputMono8: store = CygmRowStore::Mono601; return true;
+    case OutputBgr8: store = CygmRowStore::Bgr8; return true;
+    case OutputRgb8: store = CygmRowStore::Rgb8; return true;
+    case OutputMono8Bt709: store = CygmRowStore::Mono709; return true;
+    case OutputYuv422: store = CygmRowStore::Yuv422; return true;
+    default: return false;
+    }
+}
+
+// The vector rows of `count` consecutive rules from `first` for output `code`, nullptr where none.
+template <size_t N>
+void PickVectorRows(VectorCygmRow (&rows)[N], uint32_t code, CygmRowRule first)
+{
+    CygmRowStore store{};
+    const bool has = VectorStoreOf(code, store);
+    for (size_t i = 0; i < N; ++i)
+        rows[i] = has ? CygmRow(static_cast<CygmRowRule>(static_cast<int>(first) + static_cast<int>(i)), store) : nullptr;
 }
 
 // Row r of a destination of `Code` (0 to 6), for rows written through a cursor on the whole image.
