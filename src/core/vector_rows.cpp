@@ -568,12 +568,11 @@ ZLV_AVX2_INLINE Split32 LoadSplit32(const uint8_t* row, size_t x)
     return {EvenBytes(v), OddBytes(v)};
 }
 
-// n / 2^s, truncating toward zero.
+// n / 2^s, truncating toward zero: the magnitude shifted, the sign put back.
 template <int S>
 ZLV_AVX2_INLINE __m256i TruncShift(__m256i n)
 {
-    const __m256i bias = _mm256_and_si256(_mm256_srai_epi16(n, 15), _mm256_set1_epi16((1 << S) - 1));
-    return _mm256_srai_epi16(_mm256_add_epi16(n, bias), S);
+    return _mm256_sign_epi16(_mm256_srli_epi16(_mm256_abs_epi16(n), S), n);
 }
 
 ZLV_AVX2_INLINE __m256i CygmChannel(__m256i y, __m256i lo, __m256i hi, int16_t k1, int16_t k2)
@@ -670,11 +669,12 @@ ZLV_AVX2_INLINE CygmCells16 Cygm3x3Cells(const __m256i (&n)[9])
         const int kind = kCygmKindPlaces[RowClass][OddCentre][p];
         k[kind] = _mm256_add_epi16(k[kind], places[p]);
     }
-    const __m256i y = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(k[0], k[1]), _mm256_add_epi16(k[2], k[3])), 4);
-    const __m256i c1 = TruncShift<4>(_mm256_sub_epi16(_mm256_add_epi16(k[1], k[2]), _mm256_add_epi16(k[0], k[3])));
-    const __m256i c2 = TruncShift<4>(_mm256_sub_epi16(_mm256_add_epi16(k[0], k[2]), _mm256_add_epi16(k[1], k[3])));
-    return {y, c1, c2};
+    // With the sum s of all four: C1 = ((K1 + K2) - (K0 + K3)) = 2 (K1 + K2) - s, C2 = 2 (K0 + K2) - s.
+    const __m256i k12 = _mm256_add_epi16(k[1], k[2]), k03 = _mm256_add_epi16(k[0], k[3]);
+    const __m256i sum = _mm256_add_epi16(k12, k03);
+    const __m256i k02 = _mm256_add_epi16(k[0], k[2]);
+    return {_mm256_srli_epi16(sum, 4), TruncShift<4>(_mm256_sub_epi16(k12, k03)),
+            TruncShift<4>(_mm256_sub_epi16(_mm256_add_epi16(k02, k02), sum))};
 }
 
 ZLV_AVX2_INLINE __m256i Interleave16(__m256i first, __m256i second)
