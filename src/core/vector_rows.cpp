@@ -656,11 +656,12 @@ constexpr int kCygmKindPlaces[4][2][6] = {
 template <int RowClass, bool OddCentre>
 ZLV_AVX2_INLINE CygmCells16 Cygm3x3Cells(const __m256i (&n)[9])
 {
+    const __m256i centre2 = _mm256_add_epi16(n[4], n[4]), sides = _mm256_add_epi16(n[3], n[5]);
     const __m256i places[6] = {
-        _mm256_slli_epi16(n[4], 2),
-        _mm256_slli_epi16(_mm256_add_epi16(n[3], n[5]), 1),
-        _mm256_slli_epi16(n[1], 1),
-        _mm256_slli_epi16(n[7], 1),
+        _mm256_add_epi16(centre2, centre2),
+        _mm256_add_epi16(sides, sides),
+        _mm256_add_epi16(n[1], n[1]),
+        _mm256_add_epi16(n[7], n[7]),
         _mm256_add_epi16(n[0], n[2]),
         _mm256_add_epi16(n[6], n[8]),
     };
@@ -732,6 +733,20 @@ constexpr size_t kCygmStoreBytes = Store == CygmRowStore::Bgr8 || Store == CygmR
                                    : Store == CygmRowStore::Yuv422                             ? 2
                                                                                                : 1;
 
+// The colours of a 2x2 or binned rule from row a's and row b's samples in the even and odd column.
+template <CygmRowRule Rule>
+ZLV_AVX2_INLINE CygmRgb16 CygmWindowColours(__m256i ae, __m256i ao, __m256i be, __m256i bo)
+{
+    if constexpr (Rule == CygmRowRule::Window2x2EvenField1)
+        return CygmColours16(Cygm2x2Cells<false>(ae, ao, be, bo), kCygm2x2Weights);
+    else if constexpr (Rule == CygmRowRule::Window2x2OddField1)
+        return CygmColours16(Cygm2x2Cells<true>(ae, ao, be, bo), kCygm2x2Weights);
+    else if constexpr (Rule == CygmRowRule::BinOuter)
+        return CygmColours16(CygmBinCells<true>(ae, ao, be, bo), kCygmBinWeights);
+    else
+        return CygmColours16(CygmBinCells<false>(ae, ao, be, bo), kCygmBinWeights);
+}
+
 // 2x2 and binned rows: 32 pixels from an even x, the windows reading columns x to x + 32. First pixels
 // (even) take columns x + 2i and x + 2i + 1 from the load at x; second pixels (odd) columns x + 2i + 1
 // and x + 2i + 2 from the load at x + 1, whose even bytes are then the odd columns.
@@ -741,19 +756,9 @@ ZLV_AVX2 size_t CygmRowAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, co
     return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
         const Split32 a0 = LoadSplit32(a, x), a1 = LoadSplit32(a, x + 1);
         const Split32 b0 = LoadSplit32(b, x), b1 = LoadSplit32(b, x + 1);
-        // Arguments: row a even column, row a odd column, row b even column, row b odd column.
-        auto colours = [&](__m256i ae, __m256i ao, __m256i be, __m256i bo) ZLV_AVX2 {
-            if constexpr (Rule == CygmRowRule::Window2x2EvenField1)
-                return CygmColours16(Cygm2x2Cells<false>(ae, ao, be, bo), kCygm2x2Weights);
-            else if constexpr (Rule == CygmRowRule::Window2x2OddField1)
-                return CygmColours16(Cygm2x2Cells<true>(ae, ao, be, bo), kCygm2x2Weights);
-            else if constexpr (Rule == CygmRowRule::BinOuter)
-                return CygmColours16(CygmBinCells<true>(ae, ao, be, bo), kCygmBinWeights);
-            else
-                return CygmColours16(CygmBinCells<false>(ae, ao, be, bo), kCygmBinWeights);
-        };
-        StoreCygm32<Store>(out + kCygmStoreBytes<Store> * x, colours(a0.even, a0.odd, b0.even, b0.odd),
-                           colours(a1.odd, a1.even, b1.odd, b1.even));
+        StoreCygm32<Store>(out + kCygmStoreBytes<Store> * x,
+                           CygmWindowColours<Rule>(a0.even, a0.odd, b0.even, b0.odd),
+                           CygmWindowColours<Rule>(a1.odd, a1.even, b1.odd, b1.even));
     });
 }
 
