@@ -703,6 +703,26 @@ ZLV_AVX2_INLINE Yuv16 StudioYuv16(const CygmRgb16& unclamped)
             _mm256_add_epi16(_mm256_srai_epi16(weigh(112, -94, -18), 8), _mm256_set1_epi16(128))};
 }
 
+// 32 four-byte pixels from three planes of 32 bytes (lane 0 pixels 0-15, lane 1 pixels 16-31); each
+// pixel's fourth byte is read back from the destination and kept.
+ZLV_AVX2_INLINE void StoreKeepingFourth(uint8_t* out, __m256i p0, __m256i p1, __m256i p2)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo01 = _mm256_unpacklo_epi8(p0, p1), hi01 = _mm256_unpackhi_epi8(p0, p1);
+    const __m256i lo2 = _mm256_unpacklo_epi8(p2, zero), hi2 = _mm256_unpackhi_epi8(p2, zero);
+    // Lanes: a pixels 0-3 | 16-19, b 4-7 | 20-23, c 8-11 | 24-27, d 12-15 | 28-31.
+    const __m256i a = _mm256_unpacklo_epi16(lo01, lo2), b = _mm256_unpackhi_epi16(lo01, lo2);
+    const __m256i c = _mm256_unpacklo_epi16(hi01, hi2), d = _mm256_unpackhi_epi16(hi01, hi2);
+    const __m256i pixels[4] = {_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(c, d, 0x20),
+                               _mm256_permute2x128_si256(a, b, 0x31), _mm256_permute2x128_si256(c, d, 0x31)};
+    const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    auto* o = reinterpret_cast<__m256i*>(out);
+    for (int k = 0; k < 4; ++k) {
+        const __m256i kept = _mm256_and_si256(_mm256_loadu_si256(o + k), fourth);
+        _mm256_storeu_si256(o + k, _mm256_or_si256(pixels[k], kept));
+    }
+}
+
 // Stores the 32 pixels of a step from the colours of its first and second pixels.
 template <CygmRowStore Store>
 ZLV_AVX2_INLINE void StoreCygm32(uint8_t* out, const CygmRgb16& first, const CygmRgb16& second)
@@ -719,7 +739,11 @@ ZLV_AVX2_INLINE void StoreCygm32(uint8_t* out, const CygmRgb16& first, const Cyg
     } else {
         const __m256i r = InterleaveClamped(first.r, second.r), g = InterleaveClamped(first.g, second.g),
                       b = InterleaveClamped(first.b, second.b);
-        if constexpr (Store == CygmRowStore::Bgr8)
+        if constexpr (Store == CygmRowStore::Bgra8)
+            StoreKeepingFourth(out, b, g, r);
+        else if constexpr (Store == CygmRowStore::Rgba8)
+            StoreKeepingFourth(out, r, g, b);
+        else if constexpr (Store == CygmRowStore::Bgr8)
             StoreInterleaved3(out, b, g, r);
         else if constexpr (Store == CygmRowStore::Rgb8)
             StoreInterleaved3(out, r, g, b);
@@ -729,9 +753,10 @@ ZLV_AVX2_INLINE void StoreCygm32(uint8_t* out, const CygmRgb16& first, const Cyg
 }
 
 template <CygmRowStore Store>
-constexpr size_t kCygmStoreBytes = Store == CygmRowStore::Bgr8 || Store == CygmRowStore::Rgb8 ? 3
-                                   : Store == CygmRowStore::Yuv422                             ? 2
-                                                                                               : 1;
+constexpr size_t kCygmStoreBytes = Store == CygmRowStore::Bgr8 || Store == CygmRowStore::Rgb8     ? 3
+                                   : Store == CygmRowStore::Bgra8 || Store == CygmRowStore::Rgba8 ? 4
+                                   : Store == CygmRowStore::Yuv422                                 ? 2
+                                                                                                   : 1;
 
 // The colours of a 2x2 or binned rule from row a's and row b's samples in the even and odd column.
 template <CygmRowRule Rule>
@@ -821,6 +846,8 @@ VectorCygmRow CygmRow(CygmRowRule rule, CygmRowStore store)
     case CygmRowStore::Rgb8: return CygmRowOf<CygmRowStore::Rgb8>(rule);
     case CygmRowStore::Mono601: return CygmRowOf<CygmRowStore::Mono601>(rule);
     case CygmRowStore::Mono709: return CygmRowOf<CygmRowStore::Mono709>(rule);
+    case CygmRowStore::Bgra8: return CygmRowOf<CygmRowStore::Bgra8>(rule);
+    case CygmRowStore::Rgba8: return CygmRowOf<CygmRowStore::Rgba8>(rule);
     default: return CygmRowOf<CygmRowStore::Yuv422>(rule);
     }
 }

@@ -9,6 +9,7 @@
 // Every rule reduces its window to a luma Y and two chroma values and turns them into R, G, B in Q10.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,10 +38,11 @@ struct Colour {
     uint32_t r, g, b;
 };
 
-// A Q10 value to a byte: negative gives 0, 255 * 1024 and above 255.
+// A Q10 value to a byte: negative gives 0, 255 * 1024 and above 255. Written as a min and a max so that
+// noisy images cost no mispredicted branches.
 inline uint32_t ClampQ10(int32_t v)
 {
-    return v < 0 ? 0u : v >= 261120 ? 255u : static_cast<uint32_t>(v) >> 10;
+    return static_cast<uint32_t>(std::min(std::max(v, 0), 261120)) >> 10;
 }
 
 // The colour of a cell from its luma and chroma differences.
@@ -172,12 +174,14 @@ void WalkRow(const Row& out, const Window& window, size_t width, size_t done = 0
     out.PutPair(width - 2, last, last);
 }
 
-// The vector store of an output code, if it has one (the four-byte outputs have none).
+// The vector store of an output code 0 to 6.
 inline bool VectorStoreOf(uint32_t code, CygmRowStore& store)
 {
     switch (code) {
     case OutputMono8: store = CygmRowStore::Mono601; return true;
     case OutputBgr8: store = CygmRowStore::Bgr8; return true;
+    case OutputBgra8: store = CygmRowStore::Bgra8; return true;
+    case OutputRgba8: store = CygmRowStore::Rgba8; return true;
     case OutputRgb8: store = CygmRowStore::Rgb8; return true;
     case OutputMono8Bt709: store = CygmRowStore::Mono709; return true;
     case OutputYuv422: store = CygmRowStore::Yuv422; return true;
