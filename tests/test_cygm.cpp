@@ -73,10 +73,11 @@ struct Size {
 };
 
 // From the smallest frames up; widths that are no multiple of the usual vector widths, some just wide
-// enough for one vector step and some whose last step overlaps the one before; heights that spread
-// unevenly over 7 threads; the last frame large enough to be split among all of them.
+// enough for one vector step and some whose last step overlaps the one before, and rows longer than the
+// grey conversion's stretch; heights that spread unevenly over 7 threads; the last frame large enough
+// to be split among all of them.
 const Size kSizes[] = {{2, 4},   {2, 8},   {3, 8},   {4, 4},   {5, 12},  {6, 8},   {18, 12}, {34, 4},
-                       {35, 16}, {50, 12}, {66, 20}, {100, 8}, {250, 72}};
+                       {35, 16}, {50, 12}, {66, 20}, {100, 8}, {1030, 8}, {1031, 8}, {250, 72}};
 
 std::string Where(const std::string& name, uint32_t width, uint32_t height)
 {
