@@ -2,9 +2,7 @@
 // image, conversion of the pairs) against their plain reference: outputs and the source buffer that
 // they leave holding the lower half's U Y0 V Y1 data, refusals, worked numbers, the one-call forms, the
 // dispatcher's routes and a scratch allocation that fails.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <zlv/zlv.h>
 
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "reference/bayer_integer_reference.h"
+#include "support/address_space.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
 #include "support/route_harness.h"
@@ -442,29 +441,6 @@ TEST(BayerInteger, DispatcherModesGiveTheDirectCallsBytes)
     }
 }
 
-bool RunningUnderAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    // The library may be instrumented while this file is not.
-    return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
-}
-
-size_t AddressSpaceInUse()
-{
-    unsigned long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return 0;
-    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-    return size_t(pages) * size_t(sysconf(_SC_PAGESIZE));
-}
-
 // Runs in a child process: takes a 4096 x 4096 mosaic and a Mono8 destination, then caps the address
 // space a few MiB above what is mapped, far below the 48 MiB of YUV 4:4:4 scratch. Reports what the call
 // did on stderr and exits 0 only for -14 with both buffers as they were.
@@ -476,11 +452,7 @@ template <class Call>
     GuardedBuffer src(pixels), dst(pixels);
     for (size_t i = 0; i < pixels; ++i) src.data()[i] = uint8_t(i * 37 + (i >> 12));
     dst.fill(0x5A);
-    const size_t inUse = AddressSpaceInUse();
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = inUse + (size_t(8) << 20);
-    if (inUse == 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
+    if (!CapAddressSpace(size_t(8) << 20)) {
         std::fprintf(stderr, "could not cap the address space\n");
         _exit(2);
     }
