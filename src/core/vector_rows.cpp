@@ -11,7 +11,7 @@ namespace {
 
 #define ZLV_SSSE3 __attribute__((target("ssse3")))
 #define ZLV_AVX2 __attribute__((target("avx2")))
-// For the helpers that steps are built from: they must fold into the loop body.
+// For the small functions that vector steps are built from: they must fold into the loop body.
 #define ZLV_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 // Byte-shuffle masks, the same in both 128-bit lanes (the shuffles work within a lane).

@@ -189,7 +189,7 @@ inline bool VectorStoreOf(uint32_t code, CygmRowStore& store)
     }
 }
 
-// The vector rows of `count` consecutive rules from `first` for output `code`, nullptr where none.
+// The vector rows of the N rules from `first` on for output `code`, nullptr where none.
 template <size_t N>
 void PickVectorRows(VectorCygmRow (&rows)[N], uint32_t code, CygmRowRule first)
 {
