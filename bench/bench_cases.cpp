@@ -348,6 +348,41 @@ const Conversion kConversions[] = {
          return [=] { return ZlvRaw8ImageTransform_IntJQRTV(d, scratch, w, h, OutputBgr8, ZlvBayerPatternBggr); };
      },
      nullptr, ZLV_NO_PEER},
+    {"CygmToBgr8", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMToBGR(d, s, w, h); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmTransformToBgr8", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMImageTransform(d, s, w, h, OutputBgr8, 0); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmTransformToYuv422", Source::Bytes, 8, 16,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMImageTransform(d, s, w, h, OutputYuv422, 0); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmToBgr8_3x3", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMToBGR_3x3(d, s, w, h); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmTransformToBgr8_3x3", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMImageTransform_3x3(d, s, w, h, OutputBgr8, 0); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmToBgr8_Bin", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMToBGR_Bin(d, s, w, h); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmTransformToBgr8_Bin", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMImageTransform_Bin(d, s, w, h, OutputBgr8); };
+     },
+     nullptr, ZLV_NO_PEER},
     {"ImageTransform_Raw8ToBgr8", Source::Bytes, 8, 24, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
     {"Raw8ToBgr8_OneCall", Source::Bytes, 8, 24,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {

@@ -112,6 +112,13 @@ const Target kTargets[] = {
     {"Raw8ToBgr8_CC", "2448x2048", nullptr, false, 0.67, "Raw8ToBgr8"},
     {"Raw8ToBgr8_CC", "2448x2048", "all", true, 1.0},
     {"Kez_Raw8ToBgr8", "2448x2048", nullptr, false, 0.95, "Raw8ToBgr8"},
+    {"CygmToBgr8", nullptr, "all", false, 0.5},
+    {"CygmTransformToBgr8", nullptr, "all", false, 0.5},
+    {"CygmTransformToYuv422", nullptr, "all", false, 0.5},
+    {"CygmToBgr8_Bin", nullptr, "all", false, 0.5},
+    {"CygmTransformToBgr8_Bin", nullptr, "all", false, 0.5},
+    {"CygmToBgr8_3x3", nullptr, nullptr, false, 0.8, "Raw8ToBgr8_3x3"},
+    {"CygmTransformToBgr8_3x3", nullptr, nullptr, false, 0.8, "Raw8ToBgr8_3x3"},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }

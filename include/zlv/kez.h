@@ -214,6 +214,23 @@ ZLV_API KEZ_ResultCode KEZ_Raw8ImageTransform_IntYUV422(void* destination, void*
                                                         uint32_t height, uint32_t code, uint32_t bayerPattern);
 
 /* CYGM entry points. */
+/* Interlaced 8-bit CYGM mosaics (field 1, the odd frame lines, first) to BGR8 or to the output code's
+   format; the sixth argument of the transforms is not read. The 2x2 and binned transforms serve codes
+   0 to 6, the 3x3 one 0 to 5. */
+ZLV_API KEZ_ResultCode KEZ_IRaw8CYGMToBGR(void* destination, const void* source, uint32_t width, uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_IRaw8CYGMImageTransform(void* destination, const void* source, uint32_t width,
+                                                   uint32_t height, uint32_t code, uint32_t reserved);
+ZLV_API KEZ_ResultCode KEZ_IRaw8CYGMToBGR_3x3(void* destination, const void* source, uint32_t width,
+                                              uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_IRaw8CYGMImageTransform_3x3(void* destination, const void* source, uint32_t width,
+                                                       uint32_t height, uint32_t code, uint32_t reserved);
+ZLV_API KEZ_ResultCode KEZ_IRaw8CYGMToBGR_Bin(void* destination, const void* source, uint32_t width,
+                                              uint32_t height);
+ZLV_API KEZ_ResultCode KEZ_IRaw8CYGMImageTransform_Bin(void* destination, const void* source, uint32_t width,
+                                                       uint32_t height, uint32_t code);
+/* Grey BGR8 (three equal bytes a pixel) for a CYGM pattern of 128 to 131. */
+ZLV_API KEZ_ResultCode KEZ_IRaw8CYGMToMono(void* destination, const void* source, uint32_t width, uint32_t height,
+                                           uint32_t cygmPattern);
 
 #ifdef __cplusplus
 }

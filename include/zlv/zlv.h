@@ -249,6 +249,24 @@ ZLV_API ZlvErrorType ZlvRaw16ToBGR16_CC(void* destination, const void* source, u
 ZLV_API ZlvErrorType ZlvRaw16ToY16_CC(void* destination, const void* source, uint32_t width, uint32_t height,
                                       uint32_t bayerPattern, uint32_t shift, ZlvColorCorrectionHandle handle);
 
+/* Interlaced 8-bit CYGM mosaics: field 1 (the odd frame lines) first, field 2 (the even lines, the top
+   one included) behind it. The transforms need an even width and a height that is a multiple of 4;
+   `reserved` is not read. The 2x2 and binned transforms serve output codes 0 to 6, the 3x3 ones 0 to 5.
+   ZlvIRaw8CYGMToMono writes grey BGR8 (three equal bytes a pixel) for a CYGM pattern of 128 to 131. */
+ZLV_API ZlvErrorType ZlvIRaw8CYGMImageTransform(void* destination, const void* source, uint32_t width,
+                                                uint32_t height, uint32_t code, uint32_t reserved);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMToBGR(void* destination, const void* source, uint32_t width, uint32_t height);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMImageTransform_3x3(void* destination, const void* source, uint32_t width,
+                                                    uint32_t height, uint32_t code, uint32_t reserved);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMToBGR_3x3(void* destination, const void* source, uint32_t width,
+                                           uint32_t height);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMImageTransform_Bin(void* destination, const void* source, uint32_t width,
+                                                    uint32_t height, uint32_t code);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMToBGR_Bin(void* destination, const void* source, uint32_t width,
+                                           uint32_t height);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMToMono(void* destination, const void* source, uint32_t width, uint32_t height,
+                                        uint32_t pattern);
+
 #ifdef __cplusplus
 }
 #endif

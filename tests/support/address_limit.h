@@ -2,6 +2,7 @@
 // large allocation fails. Meant for death tests, which run it in a child process.
 #pragma once
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +10,20 @@
 #include <cstdio>
 
 namespace zlvtest {
+
+// The sanitizer's shadow memory needs more address space than a cap leaves.
+inline bool RunningUnderAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    // The library may be instrumented while this file is not.
+    return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
+}
 
 inline size_t AddressSpaceInUse()
 {

@@ -2,7 +2,6 @@
 // space is capped just above what is mapped.
 #pragma once
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,19 +11,6 @@
 #include "support/guarded_buffer.h"
 
 namespace zlvtest {
-
-inline bool RunningUnderAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    // The library may be instrumented while this file is not.
-    return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
-}
 
 // Runs in a child process: takes a 4096 x 4096 mosaic and a Mono8 destination, then caps the address
 // space a few MiB above what is mapped, far below the 48 MiB of YUV 4:4:4 scratch. Reports what the call
