@@ -67,24 +67,8 @@ std::string Where(const char* what, uint32_t code, uint32_t pattern, const Size&
            std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-struct Outcome {
-    int32_t status;
-    Bytes dst, src;
-    bool canariesIntact;
-};
+using Outcome = WritableSourceRun;
 
-// call(destination, source) on canary-guarded copies of `prefill` and `src`, placed as `placement` says;
-// the source is one of the outputs here, so it gets canaries too.
-template <class Call>
-Outcome RunGuarded(const Bytes& src, const Bytes& prefill, const Placement& placement, Call&& call)
-{
-    CanaryBuffer source(src.size(), placement.guard, placement.offset);
-    source.assign(src);
-    CanaryBuffer destination(prefill.size(), placement.guard, placement.offset);
-    destination.assign(prefill);
-    const int32_t status = call(destination.data(), source.data());
-    return {status, destination.bytes(), source.bytes(), destination.canaryIntact() && source.canaryIntact()};
-}
 
 // Every thread count must give `expectedDst` and leave `expectedSrc` in the source; the first mismatch
 // is reported. The two placements take turns over the thread counts (`turn` shifts them from image to
@@ -100,7 +84,7 @@ template <class Call>
         if (large && threads != 7) continue;
         const Placement& placement = large ? kPlacements[0] : kPlacements[(t + turn) % std::size(kPlacements)];
         ScopedThreadCount team(threads);
-        const Outcome run = RunGuarded(src, prefill, placement, call);
+        const Outcome run = RunWithWritableSource(src, prefill, placement, call);
         const std::string at = std::string(" (") + std::to_string(threads) + " threads, " + placement.name + ")";
         if (run.status != 0) return ::testing::AssertionFailure() << "status " << run.status << at;
         if (!run.canariesIntact) return ::testing::AssertionFailure() << "a canary was overwritten" << at;
@@ -234,7 +218,7 @@ TEST(BayerInteger, SingleWindowGivesTheWorkedColours)
                 }
                 Bytes expected;
                 for (int i = 0; i < 4; ++i) expected.insert(expected.end(), pixel.begin(), pixel.end());
-                const Outcome run = RunGuarded(raw, Bytes(4 * bpp, 0xC3), kPlacements[0], [&](void* d, void* s) {
+                const Outcome run = RunWithWritableSource(raw, Bytes(4 * bpp, 0xC3), kPlacements[0], [&](void* d, void* s) {
                     return v.transform(d, s, 2, 2, code, c.pattern);
                 });
                 EXPECT_EQ(run.status, 0);
@@ -267,7 +251,7 @@ TEST(BayerInteger, UniformGreyStaysGrey)
                             if (bpp == 4) expected.push_back(0x3C);
                         }
                     }
-                    const Outcome run = RunGuarded(raw, Bytes(pixels * bpp, 0x3C), kPlacements[0],
+                    const Outcome run = RunWithWritableSource(raw, Bytes(pixels * bpp, 0x3C), kPlacements[0],
                                                    [&](void* d, void* s) {
                                                        return v.transform(d, s, size.width, size.height, code, 3);
                                                    });
@@ -275,7 +259,7 @@ TEST(BayerInteger, UniformGreyStaysGrey)
                     EXPECT_TRUE(SameBytes(expected, run.dst, size.width * bpp));
                     EXPECT_TRUE(SameBytes(pairs, run.src, size.width * size_t(2)));
                 }
-                const Outcome oneCall = RunGuarded(raw, Bytes(pixels * 3, 0x3C), kPlacements[0],
+                const Outcome oneCall = RunWithWritableSource(raw, Bytes(pixels * 3, 0x3C), kPlacements[0],
                                                    [&](void* d, void* s) {
                                                        return v.oneCall(d, s, size.width, size.height, 0);
                                                    });
@@ -300,7 +284,7 @@ TEST(BayerInteger, ShortImagesTieTheVariantsTogether)
             // One fill value, so that the fourth bytes of both rows match too.
             const Bytes prefill(OutputBytes(code, size.width, size.height), 0x96);
             auto run = [&](Transform t) {
-                return RunGuarded(raw, prefill, kPlacements[1], [&](void* d, void* s) {
+                return RunWithWritableSource(raw, prefill, kPlacements[1], [&](void* d, void* s) {
                     return t(d, s, size.width, size.height, code, 2);
                 });
             };
@@ -320,7 +304,7 @@ TEST(BayerInteger, ShortImagesTieTheVariantsTogether)
         const Bytes raw = RandomBytes(size_t(size.width) * size.height, ++seed);
         const Bytes prefill(size_t(size.width) * size.height * 3, 0);
         auto oneCall = [&](OneCall c) {
-            return RunGuarded(raw, prefill, kPlacements[0],
+            return RunWithWritableSource(raw, prefill, kPlacements[0],
                               [&](void* d, void* s) { return c(d, s, size.width, size.height, 1); });
         };
         const Outcome jqrt = oneCall(ZlvRaw8ToBGR_IntJQRT), jqrtv = oneCall(ZlvRaw8ToBGR_IntJQRTV);
@@ -377,7 +361,7 @@ TEST(BayerInteger, RefusalsInOrderWriteNothing)
             for (bool oneCall : {false, true}) {
                 if (oneCall && !c.oneCallRefuses) continue;
                 SCOPED_TRACE(std::string(v.name) + (oneCall ? " one-call, " : ", ") + c.what);
-                const Outcome run = RunGuarded(src, prefill, kPlacements[0], [&](void* d, void* s) {
+                const Outcome run = RunWithWritableSource(src, prefill, kPlacements[0], [&](void* d, void* s) {
                     void* dst = c.nullDst ? nullptr : d;
                     void* source = c.nullSrc ? nullptr : s;
                     return oneCall ? v.oneCall(dst, source, c.width, c.height, c.pattern)
@@ -416,13 +400,13 @@ TEST(BayerInteger, DispatcherModesGiveTheDirectCallsBytes)
             const size_t pixels = size_t(c.size.width) * c.size.height;
             const Bytes src = RandomBytes(pixels, ++seed);
             const Bytes prefill = RandomBytes(pixels * 4, ++seed);
-            const Outcome routed = RunGuarded(src, prefill, kPlacements[0], [&](void* d, void* s) {
+            const Outcome routed = RunWithWritableSource(src, prefill, kPlacements[0], [&](void* d, void* s) {
                 ZlvImageRecord in = ImageRecord(s, c.size.width, c.size.height, PixelDesc{8, 8, ZlvPixelLayoutRaw});
                 in.ImageInfo.PixelInfo.BayerPattern = c.pattern;
                 ZlvImageRecord out = ImageRecord(d, c.size.width, c.size.height, DestinationFor(c.code));
                 return ZlvImageTransform(&in, &out, options, 2);
             });
-            const Outcome direct = RunGuarded(src, prefill, kPlacements[0], [&](void* d, void* s) {
+            const Outcome direct = RunWithWritableSource(src, prefill, kPlacements[0], [&](void* d, void* s) {
                 return v.transform(d, s, c.size.width, c.size.height, c.code, c.pattern);
             });
             const bool badPattern = c.pattern > 3 && c.pattern != 0xFFFFFFFFu;

@@ -152,23 +152,8 @@ const Function kFunctions[] = {
      true, false},
 };
 
-struct Outcome {
-    int64_t status;
-    Bytes dst, src;
-    bool canariesIntact;
-};
+using Outcome = WritableSourceRun;
 
-// call(destination, source) on canary-guarded copies of `prefill` and `src` placed as `placement` says.
-template <class Call>
-Outcome RunGuarded(const Bytes& src, const Bytes& prefill, const Placement& placement, Call&& call)
-{
-    CanaryBuffer source(src.size(), placement.guard, placement.offset);
-    source.assign(src);
-    CanaryBuffer destination(prefill.size(), placement.guard, placement.offset);
-    destination.assign(prefill);
-    const int64_t status = call(destination.data(), source.data());
-    return {status, destination.bytes(), source.bytes(), destination.canaryIntact() && source.canaryIntact()};
-}
 
 struct Size {
     uint32_t width, height;
@@ -194,7 +179,7 @@ template <class Call>
         if (teams == Teams::OneInTurn && t != turn % std::size(kThreadCounts)) continue;
         ScopedThreadCount team(kThreadCounts[t]);
         const Placement& placement = kPlacements[(t + turn / std::size(kThreadCounts)) % std::size(kPlacements)];
-        const Outcome run = RunGuarded(src, prefill, placement, call);
+        const Outcome run = RunWithWritableSource(src, prefill, placement, call);
         const std::string at = " (" + std::to_string(kThreadCounts[t]) + " threads, " + placement.name + ")";
         if (run.status != kDone) return ::testing::AssertionFailure() << "status " << std::hex << run.status << at;
         if (!run.canariesIntact) return ::testing::AssertionFailure() << "a canary was overwritten" << at;
@@ -220,7 +205,7 @@ TEST(LegacyBayer, WritesWhatTheNewerTwinWritesForEverySharedCode)
                 const uint32_t pattern = kPatterns[(n + code) % std::size(kPatterns)];
                 const Bytes src = RandomBytes(SourceBytes(f.source, size.width, size.height), ++seed);
                 const Bytes prefill = RandomBytes(size_t(size.width) * size.height * PixelBytes(code), ++seed);
-                const Outcome twin = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+                const Outcome twin = RunWithWritableSource(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
                     return f.twin(d, s, size.width, size.height, code, pattern);
                 });
                 ASSERT_EQ(twin.status, ZlvErrorSuccess) << Where(f, code, pattern, size) << " (the twin)";
@@ -455,7 +440,7 @@ constexpr size_t kRefusalBytes = 8 * 8 * 8;
                                                      KEZ_ResultCode expected)
 {
     const Bytes src = RandomBytes(kRefusalBytes, 75000), prefill = RandomBytes(kRefusalBytes, 75001);
-    const Outcome run = RunGuarded(src, prefill, kPlacements[1], [&](uint8_t* d, uint8_t* s) {
+    const Outcome run = RunWithWritableSource(src, prefill, kPlacements[1], [&](uint8_t* d, uint8_t* s) {
         return f.call(nullDestination ? nullptr : d, nullSource ? nullptr : s, width, height, code, pattern);
     });
     if (run.status != expected)
@@ -518,7 +503,7 @@ TEST(LegacyBayer, ContainerRecordRefusalsComeInOrderAndWriteNothing)
     };
     for (const Case& c : cases) {
         const Bytes src = RandomBytes(kRefusalBytes, 76000), prefill = RandomBytes(kRefusalBytes, 76001);
-        const Outcome run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+        const Outcome run = RunWithWritableSource(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
             return KEZ_Raw16ImageTransformEx(d, s, c.width, 4, c.code, c.nullRecord ? nullptr : &c.record);
         });
         EXPECT_EQ(run.status, c.expected) << c.what;
