@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <zlv/kez.h>
 #include <zlv/zlv.h>
 
 #include <cstdio>
@@ -32,6 +33,9 @@ Buffer::Buffer(std::size_t bytes) : size_(bytes) {
 void Buffer::Free::operator()(std::uint8_t* p) const { std::free(p); }
 
 namespace {
+
+// A legacy status as the benchmark reads one: anything but 0 is a failed call.
+ZlvErrorType FromLegacy(KEZ_ResultCode status) { return status == 0 ? ZlvErrorSuccess : ZlvErrorInternalFault; }
 
 std::uint32_t NextRandom(std::uint32_t& state) {
     state ^= state << 13;
@@ -101,6 +105,20 @@ struct Conversion {
 
 BoundCall BindRaw8(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t w, std::uint32_t h, std::uint32_t code) {
     return [=] { return ZlvRaw8ImageTransform(dst, src, w, h, code, ZlvBayerPatternBggr); };
+}
+
+// A typical sensor-to-sRGB matrix, made once and kept for the whole run.
+ZlvColorCorrectionHandle CorrectionHandle(bool int16) {
+    static const float kMatrix[9] = {1.62f, -0.41f, -0.21f, -0.27f, 1.48f, -0.21f, -0.04f, -0.58f, 1.62f};
+    static ZlvColorCorrectionHandle handles[2] = {nullptr, nullptr};
+    ZlvColorCorrectionHandle& handle = handles[int16 ? 1 : 0];
+    if (!handle) {
+        if (int16)
+            ZlvCreateColorCorrectionMatrix_Int16(kMatrix, &handle);
+        else
+            ZlvCreateColorCorrectionMatrix_Int8(kMatrix, &handle);
+    }
+    return handle;
 }
 
 BoundCall BindDispatcher(std::uint8_t* dst, const std::uint8_t* src, std::uint32_t w, std::uint32_t h) {
@@ -193,6 +211,11 @@ const Conversion kConversions[] = {
      nullptr,
      ZLV_PEER("YUV2BGR_UYVY", CV_8UC2, CV_8UC3,
               [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_YUV2BGR_UYVY); })},
+    {"KezYuv422ToBgr8", Source::Bytes, 16, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return FromLegacy(KEZ_YUV422ImageTransform(d, s, w * h, OutputBgr8)); };
+     },
+     nullptr, ZLV_NO_PEER},
     {"Yuv422ToMono8", Source::Bytes, 16, 8,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
          return [=] { return ZlvYUV422ImageTransform(d, s, w * h, OutputMono8); };
@@ -244,6 +267,11 @@ const Conversion kConversions[] = {
      nullptr,
      ZLV_PEER("ConvertTo16Uto8U_256", CV_16UC1, CV_8UC1,
               [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_8U, 1.0 / 256.0); })},
+    {"KezMono16ToMono8", Source::Bytes, 16, 8,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return FromLegacy(KEZ_Y16ToY8(d, s, w * h)); };
+     },
+     nullptr, ZLV_NO_PEER},
     {"ResampleBgr8Half", Source::Bytes, 24, 12,  // each BGR8 row to half its width, linear
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
          const auto width = static_cast<std::int32_t>(w), rows = static_cast<std::int32_t>(h);
@@ -340,6 +368,41 @@ const Conversion kConversions[] = {
          return [=] { return ZlvRaw8ImageTransform_IntJQRTV(d, scratch, w, h, OutputBgr8, ZlvBayerPatternBggr); };
      },
      nullptr, ZLV_NO_PEER},
+    {"CygmToBgr8", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMToBGR(d, s, w, h); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmTransformToBgr8", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMImageTransform(d, s, w, h, OutputBgr8, 0); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmTransformToYuv422", Source::Bytes, 8, 16,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMImageTransform(d, s, w, h, OutputYuv422, 0); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmToBgr8_3x3", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMToBGR_3x3(d, s, w, h); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmTransformToBgr8_3x3", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMImageTransform_3x3(d, s, w, h, OutputBgr8, 0); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmToBgr8_Bin", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMToBGR_Bin(d, s, w, h); };
+     },
+     nullptr, ZLV_NO_PEER},
+    {"CygmTransformToBgr8_Bin", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvIRaw8CYGMImageTransform_Bin(d, s, w, h, OutputBgr8); };
+     },
+     nullptr, ZLV_NO_PEER},
     {"ImageTransform_Raw8ToBgr8", Source::Bytes, 8, 24, BindDispatcher, "Raw8ToBgr8", ZLV_NO_PEER},
     {"Matrix_Raw8ToBgr8", Source::Bytes, 8, 24,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) {
@@ -351,6 +414,32 @@ const Conversion kConversions[] = {
          return BindMatrixDispatcher(d, s, w, h, 16, 12, 48);
      },
      nullptr, ZLV_NO_PEER},
+    {"Raw8ToBgr8_OneCall", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] { return ZlvRaw8ToBGR(d, s, w, h, ZlvBayerPatternBggr); };
+     },
+     "Raw8ToBgr8", ZLV_NO_PEER},
+    {"Raw8ToBgr8_CC", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         const ZlvColorCorrectionHandle handle = CorrectionHandle(false);
+         return [=] { return ZlvRaw8ToBGR_CC(d, s, w, h, ZlvBayerPatternBggr, handle); };
+     },
+     "Raw8ToBgr8", ZLV_NO_PEER},
+    {"Raw16ToBgr16_CC", Source::Bytes, 16, 48,  // big-endian words, the top 12 bits kept
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         const ZlvColorCorrectionHandle handle = CorrectionHandle(true);
+         return [=] { return ZlvRaw16ToBGR16_CC(d, s, w, h, ZlvBayerPatternBggr, 4, handle); };
+     },
+     nullptr, ZLV_NO_PEER},
+    // The legacy front end over the same kernel: only its checks differ.
+    {"Kez_Raw8ToBgr8", Source::Bytes, 8, 24,
+     [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
+         return [=] {
+             const KEZ_ResultCode r = KEZ_Raw8ImageTransform(d, s, w, h, OutputBgr8, ZlvBayerPatternBggr);
+             return r == 0 ? ZlvErrorSuccess : ZlvErrorInternalFault;
+         };
+     },
+     "Raw8ToBgr8", ZLV_NO_PEER},
 };
 
 struct Case {

@@ -105,9 +105,22 @@ const Target kTargets[] = {
     {"Raw12PackedToBgr8", nullptr, "all", false, 0.5},
     {"Raw12pToBgr8", nullptr, "all", false, 0.5},
     {"Raw10pToBgr8", nullptr, "all", false, 0.5},
-    // A colour matrix costs at most half as much again as the plain 2x2 demosaic.
+    // The legacy functions add only their checks to their twins' kernels.
+    {"KezYuv422ToBgr8", "2448x2048", nullptr, false, 0.95, "Yuv422ToBgr8"},
+    {"KezMono16ToMono8", "2448x2048", nullptr, false, 0.95, "Mono16ToMono8"},
+    // A colour matrix costs at most 1.5 times the uncorrected demosaic, and still matches OpenCV's.
+    {"Raw8ToBgr8_CC", "2448x2048", nullptr, false, 0.67, "Raw8ToBgr8"},
+    {"Raw8ToBgr8_CC", "2448x2048", "all", true, 1.0},
     {"Matrix_Raw8ToBgr8", "2448x2048", nullptr, false, 1.0 / 1.5, "Raw8ToBgr8"},
     {"Matrix_Raw16Ex12ToBgr16", "2448x2048", nullptr, false, 1.0 / 1.5, "Raw16Ex12ToBgr12"},
+    {"Kez_Raw8ToBgr8", "2448x2048", nullptr, false, 0.95, "Raw8ToBgr8"},
+    {"CygmToBgr8", nullptr, "all", false, 0.5},
+    {"CygmTransformToBgr8", nullptr, "all", false, 0.5},
+    {"CygmTransformToYuv422", nullptr, "all", false, 0.5},
+    {"CygmToBgr8_Bin", nullptr, "all", false, 0.5},
+    {"CygmTransformToBgr8_Bin", nullptr, "all", false, 0.5},
+    {"CygmToBgr8_3x3", nullptr, nullptr, false, 0.8, "Raw8ToBgr8_3x3"},
+    {"CygmTransformToBgr8_3x3", nullptr, nullptr, false, 0.8, "Raw8ToBgr8_3x3"},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }
@@ -169,12 +182,12 @@ void PrintRatios(const std::vector<Comparison>& table, const Measurements& resul
                                   : target.againstPeer     ? "OpenCV"
                                                            : "memcpy";
             if (rate <= 0.0 || other <= 0.0) {
-                std::printf("%-26s %-10s %-7s /%-6s >= %.1f: not measured\n", row.conversion.c_str(),
+                std::printf("%-26s %-10s %-7s /%-6s >= %.2f: not measured\n", row.conversion.c_str(),
                             row.frame.c_str(), row.threads.c_str(), against, target.minimum);
                 continue;
             }
             const double ratio = rate / other;
-            std::printf("%-26s %-10s %-7s /%-6s >= %.1f: %5.2f  %s\n", row.conversion.c_str(), row.frame.c_str(),
+            std::printf("%-26s %-10s %-7s /%-6s >= %.2f: %5.2f  %s\n", row.conversion.c_str(), row.frame.c_str(),
                         row.threads.c_str(), against, target.minimum, ratio,
                         ratio >= target.minimum ? "met" : "MISSED");
         }

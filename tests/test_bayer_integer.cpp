@@ -2,10 +2,7 @@
 // image, conversion of the pairs) against their plain reference: outputs and the source buffer that
 // they leave holding the lower half's U Y0 V Y1 data, refusals, worked numbers, the one-call forms, the
 // dispatcher's routes and a scratch allocation that fails.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <zlv/zlv.h>
 
 #include <algorithm>
@@ -19,6 +16,7 @@
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
 #include "support/route_harness.h"
+#include "support/scratch_limit.h"
 
 namespace {
 
@@ -69,24 +67,8 @@ std::string Where(const char* what, uint32_t code, uint32_t pattern, const Size&
            std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-struct Outcome {
-    int32_t status;
-    Bytes dst, src;
-    bool canariesIntact;
-};
+using Outcome = WritableSourceRun;
 
-// call(destination, source) on canary-guarded copies of `prefill` and `src`, placed as `placement` says;
-// the source is one of the outputs here, so it gets canaries too.
-template <class Call>
-Outcome RunGuarded(const Bytes& src, const Bytes& prefill, const Placement& placement, Call&& call)
-{
-    CanaryBuffer source(src.size(), placement.guard, placement.offset);
-    source.assign(src);
-    CanaryBuffer destination(prefill.size(), placement.guard, placement.offset);
-    destination.assign(prefill);
-    const int32_t status = call(destination.data(), source.data());
-    return {status, destination.bytes(), source.bytes(), destination.canaryIntact() && source.canaryIntact()};
-}
 
 // Every thread count must give `expectedDst` and leave `expectedSrc` in the source; the first mismatch
 // is reported. The two placements take turns over the thread counts (`turn` shifts them from image to
@@ -102,7 +84,7 @@ template <class Call>
         if (large && threads != 7) continue;
         const Placement& placement = large ? kPlacements[0] : kPlacements[(t + turn) % std::size(kPlacements)];
         ScopedThreadCount team(threads);
-        const Outcome run = RunGuarded(src, prefill, placement, call);
+        const Outcome run = RunWithWritableSource(src, prefill, placement, call);
         const std::string at = std::string(" (") + std::to_string(threads) + " threads, " + placement.name + ")";
         if (run.status != 0) return ::testing::AssertionFailure() << "status " << run.status << at;
         if (!run.canariesIntact) return ::testing::AssertionFailure() << "a canary was overwritten" << at;
@@ -236,7 +218,7 @@ TEST(BayerInteger, SingleWindowGivesTheWorkedColours)
                 }
                 Bytes expected;
                 for (int i = 0; i < 4; ++i) expected.insert(expected.end(), pixel.begin(), pixel.end());
-                const Outcome run = RunGuarded(raw, Bytes(4 * bpp, 0xC3), kPlacements[0], [&](void* d, void* s) {
+                const Outcome run = RunWithWritableSource(raw, Bytes(4 * bpp, 0xC3), kPlacements[0], [&](void* d, void* s) {
                     return v.transform(d, s, 2, 2, code, c.pattern);
                 });
                 EXPECT_EQ(run.status, 0);
@@ -269,7 +251,7 @@ TEST(BayerInteger, UniformGreyStaysGrey)
                             if (bpp == 4) expected.push_back(0x3C);
                         }
                     }
-                    const Outcome run = RunGuarded(raw, Bytes(pixels * bpp, 0x3C), kPlacements[0],
+                    const Outcome run = RunWithWritableSource(raw, Bytes(pixels * bpp, 0x3C), kPlacements[0],
                                                    [&](void* d, void* s) {
                                                        return v.transform(d, s, size.width, size.height, code, 3);
                                                    });
@@ -277,7 +259,7 @@ TEST(BayerInteger, UniformGreyStaysGrey)
                     EXPECT_TRUE(SameBytes(expected, run.dst, size.width * bpp));
                     EXPECT_TRUE(SameBytes(pairs, run.src, size.width * size_t(2)));
                 }
-                const Outcome oneCall = RunGuarded(raw, Bytes(pixels * 3, 0x3C), kPlacements[0],
+                const Outcome oneCall = RunWithWritableSource(raw, Bytes(pixels * 3, 0x3C), kPlacements[0],
                                                    [&](void* d, void* s) {
                                                        return v.oneCall(d, s, size.width, size.height, 0);
                                                    });
@@ -302,7 +284,7 @@ TEST(BayerInteger, ShortImagesTieTheVariantsTogether)
             // One fill value, so that the fourth bytes of both rows match too.
             const Bytes prefill(OutputBytes(code, size.width, size.height), 0x96);
             auto run = [&](Transform t) {
-                return RunGuarded(raw, prefill, kPlacements[1], [&](void* d, void* s) {
+                return RunWithWritableSource(raw, prefill, kPlacements[1], [&](void* d, void* s) {
                     return t(d, s, size.width, size.height, code, 2);
                 });
             };
@@ -322,7 +304,7 @@ TEST(BayerInteger, ShortImagesTieTheVariantsTogether)
         const Bytes raw = RandomBytes(size_t(size.width) * size.height, ++seed);
         const Bytes prefill(size_t(size.width) * size.height * 3, 0);
         auto oneCall = [&](OneCall c) {
-            return RunGuarded(raw, prefill, kPlacements[0],
+            return RunWithWritableSource(raw, prefill, kPlacements[0],
                               [&](void* d, void* s) { return c(d, s, size.width, size.height, 1); });
         };
         const Outcome jqrt = oneCall(ZlvRaw8ToBGR_IntJQRT), jqrtv = oneCall(ZlvRaw8ToBGR_IntJQRTV);
@@ -379,7 +361,7 @@ TEST(BayerInteger, RefusalsInOrderWriteNothing)
             for (bool oneCall : {false, true}) {
                 if (oneCall && !c.oneCallRefuses) continue;
                 SCOPED_TRACE(std::string(v.name) + (oneCall ? " one-call, " : ", ") + c.what);
-                const Outcome run = RunGuarded(src, prefill, kPlacements[0], [&](void* d, void* s) {
+                const Outcome run = RunWithWritableSource(src, prefill, kPlacements[0], [&](void* d, void* s) {
                     void* dst = c.nullDst ? nullptr : d;
                     void* source = c.nullSrc ? nullptr : s;
                     return oneCall ? v.oneCall(dst, source, c.width, c.height, c.pattern)
@@ -418,13 +400,13 @@ TEST(BayerInteger, DispatcherModesGiveTheDirectCallsBytes)
             const size_t pixels = size_t(c.size.width) * c.size.height;
             const Bytes src = RandomBytes(pixels, ++seed);
             const Bytes prefill = RandomBytes(pixels * 4, ++seed);
-            const Outcome routed = RunGuarded(src, prefill, kPlacements[0], [&](void* d, void* s) {
+            const Outcome routed = RunWithWritableSource(src, prefill, kPlacements[0], [&](void* d, void* s) {
                 ZlvImageRecord in = ImageRecord(s, c.size.width, c.size.height, PixelDesc{8, 8, ZlvPixelLayoutRaw});
                 in.ImageInfo.PixelInfo.BayerPattern = c.pattern;
                 ZlvImageRecord out = ImageRecord(d, c.size.width, c.size.height, DestinationFor(c.code));
                 return ZlvImageTransform(&in, &out, options, 2);
             });
-            const Outcome direct = RunGuarded(src, prefill, kPlacements[0], [&](void* d, void* s) {
+            const Outcome direct = RunWithWritableSource(src, prefill, kPlacements[0], [&](void* d, void* s) {
                 return v.transform(d, s, c.size.width, c.size.height, c.code, c.pattern);
             });
             const bool badPattern = c.pattern > 3 && c.pattern != 0xFFFFFFFFu;
@@ -442,59 +424,6 @@ TEST(BayerInteger, DispatcherModesGiveTheDirectCallsBytes)
     }
 }
 
-bool RunningUnderAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    // The library may be instrumented while this file is not.
-    return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
-}
-
-size_t AddressSpaceInUse()
-{
-    unsigned long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return 0;
-    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-    return size_t(pages) * size_t(sysconf(_SC_PAGESIZE));
-}
-
-// Runs in a child process: takes a 4096 x 4096 mosaic and a Mono8 destination, then caps the address
-// space a few MiB above what is mapped, far below the 48 MiB of YUV 4:4:4 scratch. Reports what the call
-// did on stderr and exits 0 only for -14 with both buffers as they were.
-template <class Call>
-[[noreturn]] void CallWithScratchOutOfReach(Call&& call)
-{
-    const uint32_t side = 4096;
-    const size_t pixels = size_t(side) * side;
-    GuardedBuffer src(pixels), dst(pixels);
-    for (size_t i = 0; i < pixels; ++i) src.data()[i] = uint8_t(i * 37 + (i >> 12));
-    dst.fill(0x5A);
-    const size_t inUse = AddressSpaceInUse();
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = inUse + (size_t(8) << 20);
-    if (inUse == 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
-        std::fprintf(stderr, "could not cap the address space\n");
-        _exit(2);
-    }
-    const int32_t status = call(dst.data(), src.data(), side, side);
-    bool dstIntact = true, srcIntact = true;
-    for (size_t i = 0; i < pixels; ++i) {
-        dstIntact = dstIntact && dst.data()[i] == 0x5A;
-        srcIntact = srcIntact && src.data()[i] == uint8_t(i * 37 + (i >> 12));
-    }
-    std::fprintf(stderr, "status %d, destination %s, source %s\n", int(status), dstIntact ? "untouched" : "written",
-                 srcIntact ? "untouched" : "written");
-    _exit(status == -14 && dstIntact && srcIntact ? 0 : 1);
-}
-
 TEST(BayerIntegerDeathTest, ScratchThatCannotBeAllocatedGivesResourcesWithNothingWritten)
 {
     if (RunningUnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
@@ -503,7 +432,7 @@ TEST(BayerIntegerDeathTest, ScratchThatCannotBeAllocatedGivesResourcesWithNothin
         SCOPED_TRACE(v.name);
         EXPECT_EXIT(CallWithScratchOutOfReach([&](void* d, void* s, uint32_t w, uint32_t h) {
                         return v.transform(d, s, w, h, OutputMono8, ZlvBayerPatternBggr);
-                    }),
+                    }, ZlvErrorResources),
                     ::testing::ExitedWithCode(0), "status -14, destination untouched, source untouched");
         EXPECT_EXIT(CallWithScratchOutOfReach([&](void* d, void* s, uint32_t w, uint32_t h) {
                         ZlvTransformOption option;
@@ -512,7 +441,7 @@ TEST(BayerIntegerDeathTest, ScratchThatCannotBeAllocatedGivesResourcesWithNothin
                         in.ImageInfo.PixelInfo.BayerPattern = ZlvBayerPatternRggb;
                         ZlvImageRecord out = ImageRecord(d, w, h, DestinationFor(OutputMono8));
                         return ZlvImageTransform(&in, &out, &option, 1);
-                    }),
+                    }, ZlvErrorResources),
                     ::testing::ExitedWithCode(0), "status -14, destination untouched, source untouched")
             << "through the dispatcher";
     }

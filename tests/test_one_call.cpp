@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <zlv/zlv.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "reference/one_call_reference.h"
+#include "support/address_limit.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
 #include "support/one_call_sweep.h"
@@ -409,14 +409,7 @@ TEST(OneCallInterlace, RefusalsAndEmptyImagesWriteNothing)
     uint8_t* image = static_cast<uint8_t*>(mapping);
     for (size_t i = 0; i < bytes; ++i) image[i] = static_cast<uint8_t>(i * 131 + (i >> 12));
 
-    unsigned long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(2);
-    std::fclose(statm);
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = pages * 4096ul + (4ul << 20);
-    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+    if (!zlvtest::CapAddressSpace(4ul << 20)) std::_Exit(2);
     void* probe = mmap(nullptr, bytes / 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (probe != MAP_FAILED) {
         std::fprintf(stderr, "the address-space limit did not take effect\n");

@@ -37,6 +37,14 @@ ZLV_API ZlvErrorType ZlvRaw16ImageTransform_CC(void* destination, const void* so
 extern "C" {
 #endif
 
+/* Error texts and library information. ZlvGetErrorInfo copies a code's text, cut to length bytes
+   (then without a terminator and, for a known code, with ZlvErrorMoreData); ZlvGetApiInfoString always
+   terminates within length bytes. The version word is major << 24 | minor << 16 | patch << 8 | build. */
+ZLV_API ZlvErrorType ZlvGetErrorInfo(ZlvErrorType code, char* buffer, uint32_t length);
+ZLV_API ZlvErrorType ZlvGetVersion(uint32_t* version);
+ZLV_API ZlvErrorType ZlvGetTechnoInfo(TechnoInfo* info);
+ZLV_API ZlvErrorType ZlvGetApiInfoString(uint32_t selector, char* buffer, uint32_t length);
+
 /* Pixel-format queries. */
 ZLV_API ZlvErrorType ZlvHasBayerPattern(bool* hasPattern, ZlvPixelFormatType format);
 ZLV_API ZlvErrorType ZlvIsColor(bool* isColor, ZlvPixelFormatType format);
@@ -200,6 +208,64 @@ ZLV_API ZlvErrorType ZlvPacked12BitTo16Bit(void* destination, const void* source
 ZLV_API ZlvErrorType ZlvPacked12BitTo8Bit(void* destination, const void* source, uint32_t width, uint32_t height);
 ZLV_API ZlvErrorType ZlvInterlacedToProgressive(void* destination, const void* source, uint32_t width,
                                                 uint32_t height);
+
+/* Colour correction. A handle is made from nine floats (a 3x3 matrix, row by row: row r gives output
+   red, green or blue, column k weighs input red, green or blue), each kept as trunc(m x 1024); it
+   lives until it is destroyed. The Int8 kind serves the 8-bit outputs (Raw8ToY8, Raw8ToBGR,
+   Raw12ToBGR), the Int16 kind the 16-bit ones (Raw12ToBGR16, Raw16ToBGR16, Raw16ToY16). */
+typedef void* ZlvColorCorrectionHandle;
+ZLV_API ZlvErrorType ZlvCreateColorCorrectionMatrix_Int8(const float* matrix, ZlvColorCorrectionHandle* handle);
+ZLV_API ZlvErrorType ZlvCreateColorCorrectionMatrix_Int16(const float* matrix, ZlvColorCorrectionHandle* handle);
+ZLV_API ZlvErrorType ZlvDestroyColorCorrection(ZlvColorCorrectionHandle handle);
+
+/* One-call 2x2 demosaics of 8-bit Bayer (to BT.601 luma bytes or BGR8), of 12Packed Bayer (to BGR8
+   from the high bytes, or to BGR16 words holding the 12-bit values) and of big-endian 16-bit Bayer
+   words less `shift` low bits (to BGR16 or BT.601 luma words). The _CC forms apply a handle's matrix
+   between the window and the store; a NULL handle converts without one. Width and height even and
+   non-zero. */
+ZLV_API ZlvErrorType ZlvRaw8ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
+                                  uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw8ToY8(void* destination, const void* source, uint32_t width, uint32_t height,
+                                 uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw12ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
+                                   uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw12ToBGR16(void* destination, const void* source, uint32_t width, uint32_t height,
+                                     uint32_t bayerPattern);
+ZLV_API ZlvErrorType ZlvRaw16ToBGR16(void* destination, const void* source, uint32_t width, uint32_t height,
+                                     uint32_t bayerPattern, uint32_t shift);
+ZLV_API ZlvErrorType ZlvRaw16ToY16(void* destination, const void* source, uint32_t width, uint32_t height,
+                                   uint32_t bayerPattern, uint32_t shift);
+ZLV_API ZlvErrorType ZlvRaw8ToBGR_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                     uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+ZLV_API ZlvErrorType ZlvRaw8ToY8_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                    uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+ZLV_API ZlvErrorType ZlvRaw12ToBGR_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                      uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+ZLV_API ZlvErrorType ZlvRaw12ToBGR16_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                        uint32_t bayerPattern, ZlvColorCorrectionHandle handle);
+/* The shift is not bounded here: above 16 every sample is 0. */
+ZLV_API ZlvErrorType ZlvRaw16ToBGR16_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                        uint32_t bayerPattern, uint32_t shift, ZlvColorCorrectionHandle handle);
+ZLV_API ZlvErrorType ZlvRaw16ToY16_CC(void* destination, const void* source, uint32_t width, uint32_t height,
+                                      uint32_t bayerPattern, uint32_t shift, ZlvColorCorrectionHandle handle);
+
+/* Interlaced 8-bit CYGM mosaics: field 1 (the odd frame lines) first, field 2 (the even lines, the top
+   one included) behind it. The transforms need an even width and a height that is a multiple of 4;
+   `reserved` is not read. The 2x2 and binned transforms serve output codes 0 to 6, the 3x3 ones 0 to 5.
+   ZlvIRaw8CYGMToMono writes grey BGR8 (three equal bytes a pixel) for a CYGM pattern of 128 to 131. */
+ZLV_API ZlvErrorType ZlvIRaw8CYGMImageTransform(void* destination, const void* source, uint32_t width,
+                                                uint32_t height, uint32_t code, uint32_t reserved);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMToBGR(void* destination, const void* source, uint32_t width, uint32_t height);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMImageTransform_3x3(void* destination, const void* source, uint32_t width,
+                                                    uint32_t height, uint32_t code, uint32_t reserved);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMToBGR_3x3(void* destination, const void* source, uint32_t width,
+                                           uint32_t height);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMImageTransform_Bin(void* destination, const void* source, uint32_t width,
+                                                    uint32_t height, uint32_t code);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMToBGR_Bin(void* destination, const void* source, uint32_t width,
+                                           uint32_t height);
+ZLV_API ZlvErrorType ZlvIRaw8CYGMToMono(void* destination, const void* source, uint32_t width, uint32_t height,
+                                        uint32_t pattern);
 
 #ifdef __cplusplus
 }

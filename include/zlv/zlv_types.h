@@ -159,6 +159,11 @@ typedef struct Container16Params {
     uint32_t BayerPattern; /* a ZlvBayerPattern, for Bayer sources */
 } Container16Params;
 
+/* Technology flags of the library: six entries of two one-byte flags, each 0 or 1. */
+typedef struct TechnoInfo {
+    uint8_t Flags[6][2];
+} TechnoInfo;
+
 typedef uint32_t ZlvTransformOptionKind;
 enum {
     ZlvTransformOptionDebayer = 1,

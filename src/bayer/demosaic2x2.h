@@ -7,7 +7,7 @@
 //   pixel x:   first A[x],   green (A[x+1] + B[x]) >> 1,   second B[x+1]
 //   pixel x+1: first A[x+2], green (A[x+1] + B[x+2]) >> 1, second B[x+1].
 // The last column comes from the window at width-2 again, and the caller repeats the last row. An odd
-// width ends on a column whose window would leave the image: that column repeats the one before it.
+// width ends on a single pixel, which repeats the pixel before it.
 #pragma once
 
 #include <cstddef>
@@ -26,9 +26,7 @@ namespace zlv {
 enum class LastColumn {
     Recompute,  // pixel width-1 is computed again from the window at width-2
     CopyPixel,  // pixel width-1 is a copy of pixel width-2, fourth channel included
-    // pixels width-2 and width-1 are copies of pixel width-3 (width even); at width 2, pixel 1 copies
-    // pixel 0
-    CopyThirdLast,
+    CopyThirdLast,  // columns 0 to max(width-3, 0) are computed, the rest copy the last of them
 };
 
 struct Rgb {
@@ -75,40 +73,52 @@ void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
     auto rgb = [](uint32_t first, uint32_t green, uint32_t second) {
         return FirstIsRed ? Rgb{first, green, second} : Rgb{second, green, first};
     };
-    size_t x = sink.template VectorPixels<Samples, FirstIsRed>(a, b, width);
+    if constexpr (Tail == LastColumn::CopyThirdLast) {
+        // Pairs up to column width-3 (width even), whose windows reach column width-2 at most; a vector
+        // row, given the even part of width-2, stops a pair short of it.
+        size_t x = 0;
+        if (width >= 4) x = sink.template VectorPixels<Samples, FirstIsRed>(a, b, (width - 2) & ~size_t{1});
+        for (; x + 3 < width; x += 2) {
+            const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1), a2 = Samples::At(a, x + 2);
+            const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);
+            sink.PutPair(x, rgb(a0, (a1 + b0) >> 1, b1), rgb(a2, (a1 + b2) >> 1, b1));
+        }
+        if (x == 0) {  // width 2: column 0 alone
+            const Rgb only = rgb(Samples::At(a, 0), (Samples::At(a, 1) + Samples::At(b, 0)) >> 1, Samples::At(b, 1));
+            sink.PutPair(0, only, only);
+            x = 2;
+        }
+        for (; x < width; ++x) sink.RepeatPrevious(x);
+        return;
+    }
+    // The vector rows step over whole pairs, so they see the even part of the row.
+    size_t x = sink.template VectorPixels<Samples, FirstIsRed>(a, b, width & ~size_t{1});
     for (; x + 2 < width; x += 2) {
         const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1), a2 = Samples::At(a, x + 2);
         const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);
         sink.PutPair(x, rgb(a0, (a1 + b0) >> 1, b1), rgb(a2, (a1 + b2) >> 1, b1));
     }
     if (x + 1 == width) {
-        // Odd width: pixel x-1 took the window at width-2 with the roles of an odd column.
-        if constexpr (Tail == LastColumn::Recompute) {
+        // Odd width: the last pair ended at width-2 with the window at width-2, which pixel width-1 repeats.
+        if constexpr (Tail == LastColumn::CopyPixel) {
+            sink.RepeatPrevious(x);
+        } else {
             const Rgb last = rgb(Samples::At(a, x), (Samples::At(a, x - 1) + Samples::At(b, x)) >> 1,
                                  Samples::At(b, x - 1));
             sink.PutPair(x - 1, last, last);
-        } else {
-            sink.RepeatPrevious(x);
         }
         return;
-    }
-    if constexpr (Tail == LastColumn::CopyThirdLast) {
-        if (x != 0) {
-            sink.RepeatPrevious(x);
-            sink.RepeatPrevious(x + 1);
-            return;
-        }
     }
     const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1);
     const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1);
     const Rgb last = rgb(a0, (a1 + b0) >> 1, b1);
     sink.PutPair(x, last, last);
-    if constexpr (Tail != LastColumn::Recompute) sink.RepeatPrevious(x + 1);
+    if constexpr (Tail == LastColumn::CopyPixel) sink.RepeatPrevious(x + 1);
 }
 
-// Demosaics output rows 0 to height-2 (width and height of at least 2; an odd width only where the
-// sink's vector rows stop at an even column) in one parallel region;
-// makeSink(y) gives the sink of output row y. `pattern` is the exchanged Bayer code.
+// Demosaics output rows 0 to height-2 (width and height of at least 2) in one parallel region;
+// makeSink(y) gives the sink of output row y. `pattern` is the exchanged Bayer code. An odd width needs
+// a sink that takes a pair at any column (the YUV 4:2:2 groups take even widths only).
 template <class Samples, LastColumn Tail, class MakeSink>
 void Demosaic2x2Rows(const void* source, size_t width, size_t height, uint32_t pattern, const MakeSink& makeSink)
 {

@@ -15,16 +15,22 @@ int32_t TransformRaw16(void* destination, const void* source, uint32_t width, ui
 {
     if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
         return ZlvErrorBadParameter;
-    const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
-    const bool served = WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 23, 30>(code, [&](auto c) {
-        // The sums run on the full samples; an 8-bit output drops the low byte only when it stores.
-        Demosaic2x2Image<WordSamples<16>, decltype(c)::value, LastColumn::CopyPixel>(
-            static_cast<uint8_t*>(destination), source, width, height, pattern);
-    });
+    const bool served = DemosaicRaw16(static_cast<uint8_t*>(destination), source, width, height, code,
+                                      ExchangeBayerPattern(bayerPattern));
     return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }
 
 }  // namespace
+
+bool DemosaicRaw16(uint8_t* destination, const void* source, size_t width, size_t height, uint32_t code,
+                   uint32_t pattern)
+{
+    return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 23, 30>(code, [&](auto c) {
+        // The sums run on the full samples; an 8-bit output drops the low byte only when it stores.
+        Demosaic2x2Image<WordSamples<16>, decltype(c)::value, LastColumn::CopyPixel>(destination, source, width,
+                                                                                    height, pattern);
+    });
+}
 
 void DemosaicRaw16ToBgr8OneCall(uint8_t* destination, const void* source, uint32_t width, uint32_t height,
                                 uint32_t pattern)

@@ -13,19 +13,9 @@ namespace {
 struct Yuv422RowSink {
     Yuv422Cursor row;  // at the row's first pixel, whose index is even
 
-    struct YCbCr {
-        uint32_t y;
-        int32_t cb, cr;
-    };
-    static YCbCr Convert(Rgb p)
-    {
-        const int32_t r = static_cast<int32_t>(p.r), g = static_cast<int32_t>(p.g), b = static_cast<int32_t>(p.b);
-        return {static_cast<uint32_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16),
-                (112 * b - 38 * r - 74 * g + 128) >> 8, (112 * r - 94 * g - 18 * b + 128) >> 8};
-    }
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
-        const YCbCr first = Convert(p0), second = Convert(p1);
+        const StudioYCbCr first = StudioYCbCrOf(p0.r, p0.g, p0.b), second = StudioYCbCrOf(p1.r, p1.g, p1.b);
         Yuv422Cursor at = row;
         at.current += 2 * x;
         at.pixelIndex += x;

@@ -98,42 +98,23 @@ void SubsampleFourPixelMean(uint8_t* uyvy, FlatYuv444 in, size_t pairs)
     SubsamplePairs(uyvy, in, 1, pairs, FourPixelMean);
 }
 
-bool ServesOutputCode(uint32_t code) { return code <= OutputMono8Bt709 || code == OutputMono16 || code == OutputMono16Bt709; }
-
 void ConvertYuv422Half(uint32_t code, uint8_t* destination, const uint8_t* uyvy, size_t pixels)
 {
     ConvertYuv422Pairs(destination, uyvy, pixels / 2, code);
 }
 
-using Subsampling = void (*)(const YuvConverter&, uint8_t*, const uint8_t*, uint32_t, uint32_t);
-
-// The exports after their pattern test: the code, the scratch buffer of the YUV 4:4:4 image, then
-// each half subsampled into the source buffer and converted. Nothing is written before the scratch
-// buffer exists.
-int32_t TransformThroughYuv(Subsampling subsample, void* destination, void* source, uint32_t width,
-                            uint32_t height, uint32_t code, uint32_t pattern)
+int32_t ZlvStatusOf(ThroughYuvResult result)
 {
-    if (!ServesOutputCode(code)) return ZlvErrorNotImplemented;
-    const uint64_t pixels = uint64_t{width} * height;
-    if (pixels > SIZE_MAX / 3) return ZlvErrorResources;
-    const std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[3 * static_cast<size_t>(pixels)]);
-    if (!scratch) return ZlvErrorResources;
-
-    auto* dst = static_cast<uint8_t*>(destination);
-    auto* src = static_cast<uint8_t*>(source);
-    DemosaicRaw8ToYuv444(ZlvYuvConverter, scratch.get(), src, width, height, pattern);
-    const uint32_t rows = height / 2;
-    const size_t halfPixels = size_t{width} * rows;
-    for (size_t half = 0; half < 2; ++half) {
-        subsample(ZlvYuvConverter, src, scratch.get() + half * 3 * halfPixels, width, rows);
-        ConvertYuv422Half(code, dst + half * halfPixels * BytesPerOutputPixel(code), src, halfPixels);
+    switch (result) {
+    case ThroughYuvResult::Done: return ZlvErrorSuccess;
+    case ThroughYuvResult::CodeNotServed: return ZlvErrorNotImplemented;
+    default: return ZlvErrorResources;
     }
-    return ZlvErrorSuccess;
 }
 
 // The one-call kernels: each half's YUV 4:4:4 data lie where its BGR8 result goes, and are consumed
 // into the source buffer before that result is written.
-void DemosaicToBgr8InPlace(Subsampling subsample, const YuvConverter& converter, uint8_t* destination,
+void DemosaicToBgr8InPlace(Yuv444Subsampling subsample, const YuvConverter& converter, uint8_t* destination,
                            uint8_t* source, uint32_t width, uint32_t height, uint32_t pattern)
 {
     DemosaicRaw8ToYuv444(converter, destination, source, width, height, pattern);
@@ -147,6 +128,32 @@ void DemosaicToBgr8InPlace(Subsampling subsample, const YuvConverter& converter,
 }
 
 }  // namespace
+
+bool IsIntegerDemosaicCode(uint32_t code)
+{
+    return code <= OutputMono8Bt709 || code == OutputMono16 || code == OutputMono16Bt709;
+}
+
+// Nothing is written before the scratch buffer exists.
+ThroughYuvResult DemosaicRaw8ThroughYuv(const YuvConverter& converter, Yuv444Subsampling subsample,
+                                        uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
+                                        uint32_t code, uint32_t pattern)
+{
+    if (!IsIntegerDemosaicCode(code)) return ThroughYuvResult::CodeNotServed;
+    const uint64_t pixels = uint64_t{width} * height;
+    if (pixels > SIZE_MAX / 3) return ThroughYuvResult::NoScratch;
+    const std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[3 * static_cast<size_t>(pixels)]);
+    if (!scratch) return ThroughYuvResult::NoScratch;
+
+    DemosaicRaw8ToYuv444(converter, scratch.get(), source, width, height, pattern);
+    const uint32_t rows = height / 2;
+    const size_t halfPixels = size_t{width} * rows;
+    for (size_t half = 0; half < 2; ++half) {
+        subsample(converter, source, scratch.get() + half * 3 * halfPixels, width, rows);
+        ConvertYuv422Half(code, destination + half * halfPixels * BytesPerOutputPixel(code), source, halfPixels);
+    }
+    return ThroughYuvResult::Done;
+}
 
 void DemosaicRaw8ToYuv444(const YuvConverter&, uint8_t* yuv444, const uint8_t* raw8, uint32_t width, uint32_t height,
                           uint32_t pattern)
@@ -222,8 +229,9 @@ ZlvErrorType ZlvRaw8ImageTransform_IntJQRT(void* destination, void* source, uint
     return GuardExport([&]() -> int32_t {
         if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
-        return TransformThroughYuv(SubsampleYuv444ToYuv422Jqrt, destination, source, width, height, code,
-                                   ExchangeBayerPattern(bayerPattern));
+        return ZlvStatusOf(DemosaicRaw8ThroughYuv(ZlvYuvConverter, SubsampleYuv444ToYuv422Jqrt, static_cast<uint8_t*>(destination),
+                                                  static_cast<uint8_t*>(source), width, height, code,
+                                                  ExchangeBayerPattern(bayerPattern)));
     });
 }
 
@@ -233,8 +241,9 @@ ZlvErrorType ZlvRaw8ImageTransform_IntJQRTV(void* destination, void* source, uin
     return GuardExport([&]() -> int32_t {
         if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
-        return TransformThroughYuv(SubsampleYuv444ToYuv422Jqrtv, destination, source, width, height, code,
-                                   ExchangeBayerPattern(bayerPattern));
+        return ZlvStatusOf(DemosaicRaw8ThroughYuv(ZlvYuvConverter, SubsampleYuv444ToYuv422Jqrtv, static_cast<uint8_t*>(destination),
+                                                  static_cast<uint8_t*>(source), width, height, code,
+                                                  ExchangeBayerPattern(bayerPattern)));
     });
 }
 
@@ -245,8 +254,9 @@ ZlvErrorType ZlvRaw8ImageTransform_IntYUV422(void* destination, void* source, ui
     return GuardExport([&]() -> int32_t {
         if (!IsAcceptedBayerFrame(destination, source, width, height)) return ZlvErrorBadParameter;
         if (!IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorNotImplemented;
-        return TransformThroughYuv(SubsampleYuv444ToYuv422, destination, source, width, height, code,
-                                   ExchangeBayerPattern(bayerPattern));
+        return ZlvStatusOf(DemosaicRaw8ThroughYuv(ZlvYuvConverter, SubsampleYuv444ToYuv422, static_cast<uint8_t*>(destination),
+                                                  static_cast<uint8_t*>(source), width, height, code,
+                                                  ExchangeBayerPattern(bayerPattern)));
     });
 }
 

@@ -32,6 +32,21 @@ void SubsampleYuv444ToYuv422Jqrt(const YuvConverter& converter, uint8_t* uyvy, c
 void SubsampleYuv444ToYuv422Jqrtv(const YuvConverter& converter, uint8_t* uyvy, const uint8_t* yuv444,
                                   uint32_t width, uint32_t rows);
 
+// The output codes of the transforms: 0 to 5, 7 and 8.
+bool IsIntegerDemosaicCode(uint32_t code);
+
+using Yuv444Subsampling = void (*)(const YuvConverter&, uint8_t*, const uint8_t*, uint32_t, uint32_t);
+
+enum class ThroughYuvResult { Done, CodeNotServed, NoScratch };
+
+// The whole transform into output `code`: the YUV 4:4:4 image in scratch memory of its own, then each
+// half (height / 2 rows; an odd height leaves the last row alone) subsampled into the source buffer,
+// which is overwritten, and converted. Nothing is written when the code is not served or the scratch
+// memory cannot be had. The width is even.
+ThroughYuvResult DemosaicRaw8ThroughYuv(const YuvConverter& converter, Yuv444Subsampling subsample,
+                                        uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
+                                        uint32_t code, uint32_t pattern);
+
 // BGR8 in one call without scratch memory: the YUV 4:4:4 data live in the destination, each half's
 // YUV 4:2:2 data in the source buffer, which is overwritten.
 void DemosaicRaw8ToBgr8IntJqrtv(const YuvConverter& converter, uint8_t* destination, uint8_t* source,

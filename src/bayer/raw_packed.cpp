@@ -75,6 +75,20 @@ bool DemosaicRaw10p(uint8_t* destination, const uint8_t* source, size_t width, s
                                                                               code, pattern);
 }
 
+bool DemosaicRaw12pToMono16(uint8_t* destination, const uint8_t* source, size_t width, size_t height,
+                            uint32_t code, uint32_t pattern)
+{
+    return DemosaicPackedStream<12, OutputMono16, OutputMono16Bt709>(destination, source, width, height, code,
+                                                                    pattern);
+}
+
+bool DemosaicRaw10pToMono16(uint8_t* destination, const uint8_t* source, size_t width, size_t height,
+                            uint32_t code, uint32_t pattern)
+{
+    return DemosaicPackedStream<10, OutputMono16, OutputMono16Bt709>(destination, source, width, height, code,
+                                                                    pattern);
+}
+
 }  // namespace zlv
 
 using namespace zlv;

@@ -51,7 +51,7 @@ template <uint32_t Code, bool Swapped>
 bool DemosaicRaw16Ex(void* destination, const void* source, uint32_t width, uint32_t height, uint32_t pattern,
                      uint32_t shift)
 {
-    if (width < 2 || height < 2) return false;
+    if (width < 2 || height < 2 || !IsAcceptedContainerShift(shift)) return false;
     switch (shift) {
     case 0: DemosaicContainer<Code, Swapped, 0>(destination, source, width, height, pattern); return true;
     case 1: DemosaicContainer<Code, Swapped, 1>(destination, source, width, height, pattern); return true;
@@ -62,6 +62,20 @@ bool DemosaicRaw16Ex(void* destination, const void* source, uint32_t width, uint
     default: return false;
     }
 }
+
+#define ZLV_INSTANTIATE_RAW16EX(code)                                                                            \
+    template bool DemosaicRaw16Ex<code, false>(void*, const void*, uint32_t, uint32_t, uint32_t, uint32_t);     \
+    template bool DemosaicRaw16Ex<code, true>(void*, const void*, uint32_t, uint32_t, uint32_t, uint32_t);
+ZLV_INSTANTIATE_RAW16EX(0)
+ZLV_INSTANTIATE_RAW16EX(1)
+ZLV_INSTANTIATE_RAW16EX(2)
+ZLV_INSTANTIATE_RAW16EX(3)
+ZLV_INSTANTIATE_RAW16EX(4)
+ZLV_INSTANTIATE_RAW16EX(5)
+ZLV_INSTANTIATE_RAW16EX(7)
+ZLV_INSTANTIATE_RAW16EX(8)
+ZLV_INSTANTIATE_RAW16EX(9)
+#undef ZLV_INSTANTIATE_RAW16EX
 
 namespace {
 

@@ -57,17 +57,21 @@ void ConvertColor8(void* destination, const void* source, size_t count)
 }
 
 template <const ColorLayout& Source>
+bool ConvertColor8Image(void* destination, const void* source, size_t count, uint32_t code)
+{
+    if (code == OwnCode(Source)) {
+        if (destination != source) std::memmove(destination, source, count * Source.bytes);
+        return true;
+    }
+    return WithOutputCode<0, 1, 2, 3, 4, 5>(
+        code, [&](auto outputCode) { ConvertColor8<Source, decltype(outputCode)::value>(destination, source, count); });
+}
+
+template <const ColorLayout& Source>
 int32_t TransformColor8(void* destination, const void* source, uint32_t count, uint32_t code)
 {
     if (!destination || !source) return ZlvErrorBadParameter;
-    if (code > OutputMono8Bt709) return ZlvErrorNotImplemented;
-    if (code == OwnCode(Source)) {
-        if (destination != source) std::memmove(destination, source, size_t{count} * Source.bytes);
-        return ZlvErrorSuccess;
-    }
-    WithOutputCode<0, 1, 2, 3, 4, 5>(
-        code, [&](auto outputCode) { ConvertColor8<Source, decltype(outputCode)::value>(destination, source, count); });
-    return ZlvErrorSuccess;
+    return ConvertColor8Image<Source>(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }
 
 // Count grey bytes to the pixels of output `Code`.
@@ -106,6 +110,26 @@ void ReplicateMono8ToBgr8(void* destination, const void* source, size_t count)
     ConvertGrey8<OutputBgr8>(destination, source, count);
 }
 
+bool ConvertGreyPixels(void* destination, const void* source, size_t count, uint32_t code)
+{
+    if (code == OutputYuv422) {
+        GreyToYuv422(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), count);
+        return true;
+    }
+    return WithOutputCode<0, 1, 2, 3, 4, 5>(
+        code, [&](auto outputCode) { ConvertGrey8<decltype(outputCode)::value>(destination, source, count); });
+}
+
+bool ConvertColorPixels(ColorSource layout, void* destination, const void* source, size_t count, uint32_t code)
+{
+    switch (layout) {
+    case ColorSource::Rgb8: return ConvertColor8Image<kRgb8>(destination, source, count, code);
+    case ColorSource::Bgr8: return ConvertColor8Image<kBgr8>(destination, source, count, code);
+    case ColorSource::Rgba8: return ConvertColor8Image<kRgba8>(destination, source, count, code);
+    default: return ConvertColor8Image<kBgra8>(destination, source, count, code);
+    }
+}
+
 }  // namespace zlv
 
 using namespace zlv;
@@ -114,14 +138,7 @@ ZlvErrorType ZlvY8ImageTransform(void* destination, const void* source, uint32_t
 {
     return GuardExport([&]() -> int32_t {
         if (!destination || !source || count == 0) return ZlvErrorBadParameter;
-        if (code > OutputYuv422) return ZlvErrorNotImplemented;
-        if (code == OutputYuv422) {
-            GreyToYuv422(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), count);
-            return ZlvErrorSuccess;
-        }
-        WithOutputCode<0, 1, 2, 3, 4, 5>(
-            code, [&](auto outputCode) { ConvertGrey8<decltype(outputCode)::value>(destination, source, count); });
-        return ZlvErrorSuccess;
+        return ConvertGreyPixels(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
     });
 }
 

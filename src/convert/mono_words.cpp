@@ -17,21 +17,30 @@ namespace {
 template <unsigned Bits>
 int32_t TransformWordsLE(void* destination, const void* source, uint32_t count, uint32_t code)
 {
-    using Codes = WordCodes<Bits>;
-    using Samples = WordSamples<Bits>;
     if (!destination || !source || count == 0) return ZlvErrorBadParameter;
-    if (code == Codes::kMono601 || code == Codes::kMono709) {
-        std::memmove(destination, source, 2 * size_t{count});
-        return ZlvErrorSuccess;
-    }
-    const bool served =
-        WithOutputCode<0, 1, 2, 3, 4, 5, Codes::kBgr, Codes::kRgb, Codes::kBgra, Codes::kRgba>(code, [&](auto c) {
-            WordsToPixels<PixelWriter<decltype(c)::value, Bits>, Samples>(destination, source, count);
-        });
-    return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
+    return ConvertWordsLE<Bits>(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }
 
 }  // namespace
+
+template <unsigned Bits>
+bool ConvertWordsLE(void* destination, const void* source, size_t count, uint32_t code)
+{
+    using Codes = WordCodes<Bits>;
+    using Samples = WordSamples<Bits>;
+    if (code == Codes::kMono601 || code == Codes::kMono709) {
+        std::memmove(destination, source, 2 * count);
+        return true;
+    }
+    return WithOutputCode<0, 1, 2, 3, 4, 5, Codes::kBgr, Codes::kRgb, Codes::kBgra, Codes::kRgba>(code, [&](auto c) {
+        WordsToPixels<PixelWriter<decltype(c)::value, Bits>, Samples>(destination, source, count);
+    });
+}
+
+template bool ConvertWordsLE<10>(void*, const void*, size_t, uint32_t);
+template bool ConvertWordsLE<12>(void*, const void*, size_t, uint32_t);
+template bool ConvertWordsLE<14>(void*, const void*, size_t, uint32_t);
+template bool ConvertWordsLE<16>(void*, const void*, size_t, uint32_t);
 
 int32_t TransformY14ImageLE(void* destination, const void* source, uint32_t count, uint32_t code)
 {
@@ -94,7 +103,7 @@ void ConvertY16ExWords(void* destination, const void* source, size_t count)
 }  // namespace
 
 template <uint32_t Code, bool Swapped>
-bool ConvertY16Ex(void* destination, const void* source, uint32_t count, uint32_t shift)
+bool ConvertY16Ex(void* destination, const void* source, size_t count, uint32_t shift)
 {
     switch (shift) {
     case 0: ConvertY16ExWords<Code, Swapped, 0>(destination, source, count); return true;
@@ -107,24 +116,36 @@ bool ConvertY16Ex(void* destination, const void* source, uint32_t count, uint32_
     }
 }
 
+Y16ExOutcome ConvertY16ImageEx(void* destination, const void* source, size_t count, uint32_t code,
+                               const Container16Params* parameters)
+{
+    uint32_t shift = 0, byteOrder = 1;  // no parameters: big-endian words, bits at the high end
+    if (parameters) {
+        if (parameters->Alignment > 1) return Y16ExOutcome::BadAlignment;
+        shift = parameters->Alignment == 1 ? 16 - parameters->BitsUsed : 0;  // modulo 2^32, as unsigned
+        byteOrder = parameters->Endianness;
+    }
+    Y16ExOutcome outcome = Y16ExOutcome::BadByteOrder;
+    const bool served = WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9>(code, [&](auto c) {
+        constexpr uint32_t kCode = decltype(c)::value;
+        if (byteOrder > 1) return;
+        const bool converted = byteOrder == 0 ? ConvertY16Ex<kCode, false>(destination, source, count, shift)
+                                              : ConvertY16Ex<kCode, true>(destination, source, count, shift);
+        outcome = converted ? Y16ExOutcome::Converted : Y16ExOutcome::BadShift;
+    });
+    return served ? outcome : Y16ExOutcome::CodeNotServed;
+}
+
 int32_t TransformY16ImageEx(void* destination, const void* source, uint32_t count, uint32_t code,
                             const Container16Params* parameters)
 {
     if (!destination || !source || count == 0) return ZlvErrorBadParameter;
-    uint32_t shift = 0, byteOrder = 1;  // no parameters: big-endian words, bits at the high end
-    if (parameters) {
-        if (parameters->Alignment > 1) return ZlvErrorNotImplemented;
-        shift = parameters->Alignment == 1 ? 16 - parameters->BitsUsed : 0;  // modulo 2^32, as unsigned
-        byteOrder = parameters->Endianness;
+    switch (ConvertY16ImageEx(destination, source, count, code, parameters)) {
+    case Y16ExOutcome::Converted: return ZlvErrorSuccess;
+    case Y16ExOutcome::BadAlignment:
+    case Y16ExOutcome::CodeNotServed: return ZlvErrorNotImplemented;
+    default: return ZlvErrorInternalFault;
     }
-    bool converted = false;
-    const bool served = WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9>(code, [&](auto c) {
-        constexpr uint32_t kCode = decltype(c)::value;
-        if (byteOrder == 0) converted = ConvertY16Ex<kCode, false>(destination, source, count, shift);
-        if (byteOrder == 1) converted = ConvertY16Ex<kCode, true>(destination, source, count, shift);
-    });
-    if (!served) return ZlvErrorNotImplemented;
-    return converted ? ZlvErrorSuccess : ZlvErrorInternalFault;
 }
 
 }  // namespace zlv

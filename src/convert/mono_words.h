@@ -53,7 +53,19 @@ void WordsToPixels(void* destination, const void* source, size_t count)
 int32_t TransformY16ImageEx(void* destination, const void* source, uint32_t count, uint32_t code,
                             const Container16Params* parameters);
 template <uint32_t Code, bool Swapped>
-bool ConvertY16Ex(void* destination, const void* source, uint32_t count, uint32_t shift);
+bool ConvertY16Ex(void* destination, const void* source, size_t count, uint32_t shift);
+
+// What the container-word conversion made of its record and code; nothing is written unless Converted.
+enum class Y16ExOutcome { Converted, BadAlignment, CodeNotServed, BadByteOrder, BadShift };
+// Checks nothing else: pointers and count are the caller's.
+Y16ExOutcome ConvertY16ImageEx(void* destination, const void* source, size_t count, uint32_t code,
+                               const Container16Params* parameters);
+
+// Little-endian words with `Bits` (10, 12, 14 or 16) significant bits at the low end, to codes 0 to 5,
+// the mono words of their own depth (moved unchanged) and their colour words; false, writing nothing,
+// for any other code. Pointers and count are the caller's.
+template <unsigned Bits>
+bool ConvertWordsLE(void* destination, const void* source, size_t count, uint32_t code);
 
 // Little-endian words with 14 (or 16) significant bits at the low end.
 int32_t TransformY14ImageLE(void* destination, const void* source, uint32_t count, uint32_t code);

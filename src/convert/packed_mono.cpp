@@ -30,10 +30,10 @@ struct PackedGroup {
 };
 
 template <unsigned Bits>
-int32_t TransformPackedStream(void* destination, const void* source, uint32_t count, uint32_t code)
+bool ConvertPackedStream(void* destination, const void* source, size_t count, uint32_t code)
 {
     constexpr size_t kGroupPixels = PackedGroup<Bits>::kPixels, kGroupBytes = PackedGroup<Bits>::kBytes;
-    const PackedPixelStream<Bits> stream{static_cast<const uint8_t*>(source), 0, count};
+    const PackedPixelStream<Bits> stream{static_cast<const uint8_t*>(source)};
     const bool served = WithPackedMonoCode<Bits>(code, [&](auto writer) {
         using Writer = decltype(writer);
         const size_t groups = count / kGroupPixels;
@@ -51,22 +51,40 @@ int32_t TransformPackedStream(void* destination, const void* source, uint32_t co
         auto* dst = static_cast<uint8_t*>(destination);
         for (size_t i = groups * kGroupPixels; i < count; ++i) Writer::StoreGrey(dst + i * Writer::kBytes, stream.At(i));
     });
-    return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
+    return served;
+}
+
+template <unsigned Bits>
+int32_t TransformPackedStream(void* destination, const void* source, uint32_t count, uint32_t code)
+{
+    return ConvertPackedStream<Bits>(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }
 
 }  // namespace
 
-bool ConvertMono12Packed(void* destination, const void* source, size_t count, uint32_t code)
+bool ConvertMono12Packed(void* destination, const void* source, size_t count, uint32_t code, OddPixel odd)
 {
     const bool served = WithPackedMonoCode<12>(code, [&](auto writer) {
         using Writer = decltype(writer);
-        MapPixels<3, 2 * Writer::kBytes>(destination, source, count / 2, [](uint8_t* out, const uint8_t* in) {
+        const size_t pairs = count / 2;
+        MapPixels<3, 2 * Writer::kBytes>(destination, source, pairs, [](uint8_t* out, const uint8_t* in) {
             const Mono12PackedPair pair = ReadMono12PackedPair(in);
             Writer::StoreGrey(out, pair.first);
             Writer::StoreGrey(out + Writer::kBytes, pair.second);
         });
+        if (count % 2 && odd == OddPixel::Convert) {
+            // Only b0 and b1 of the last pair lie inside the source.
+            const uint8_t* in = static_cast<const uint8_t*>(source) + 3 * pairs;
+            Writer::StoreGrey(static_cast<uint8_t*>(destination) + 2 * pairs * Writer::kBytes,
+                              uint32_t{in[0]} << 4 | (in[1] & 0xFu));
+        }
     });
     return served;
+}
+
+bool ConvertMono10p(void* destination, const void* source, size_t count, uint32_t code)
+{
+    return ConvertPackedStream<10>(destination, source, count, code);
 }
 
 }  // namespace zlv

@@ -48,6 +48,16 @@ bool ConvertYuv422Pairs(void* destination, const void* source, size_t pairs, uin
         code, [&](auto c) { ConvertYuvGroups<2, decltype(c)::value>(destination, source, pairs); });
 }
 
+bool ConvertYuv411Groups(void* destination, const void* source, size_t groups, uint32_t code)
+{
+    return ConvertYuv<4>(destination, source, groups, code);
+}
+
+bool ConvertYuv444Pixels(void* destination, const void* source, size_t count, uint32_t code)
+{
+    return ConvertYuv<1>(destination, source, count, code);
+}
+
 #define ZLV_YUV422_MEMBER(Name, Code)                                                           \
     bool Name(const YuvConverter&, void* destination, const void* source, uint32_t count)       \
     {                                                                                            \

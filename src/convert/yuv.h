@@ -28,6 +28,11 @@ template <> struct YuvGroup<4> {  // U Y0 Y1 V Y2 Y3
 // writing nothing, for any other code.
 bool ConvertYuv422Pairs(void* destination, const void* source, size_t pairs, uint32_t code);
 
+// `groups` groups U Y0 Y1 V Y2 Y3, and `count` pixels U Y V, to output code 0 to 5; false, writing
+// nothing, for any other code. A same-size output may be the source itself.
+bool ConvertYuv411Groups(void* destination, const void* source, size_t groups, uint32_t code);
+bool ConvertYuv444Pixels(void* destination, const void* source, size_t count, uint32_t code);
+
 // Count / 2 pairs U Y0 V Y1 to the output of each name (an odd count leaves the last pixel alone).
 bool ConvertYuv422ToMono8(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
 bool ConvertYuv422ToMono8Bt709(const YuvConverter& converter, void* destination, const void* source, uint32_t count);

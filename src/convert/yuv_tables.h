@@ -60,4 +60,7 @@ void ConstructYuvConverter(YuvConverter& converter);
 // The instance of the newer function family.
 extern YuvConverter ZlvYuvConverter;
 
+// The instance of the legacy family, constructed when the legacy interface loads.
+extern YuvConverter LegacyYuvConverter;
+
 }  // namespace zlv

@@ -55,6 +55,20 @@ void RepeatRowBelow(uint8_t* destination, size_t width, size_t height)
     CopyRow<BytesPerPixel>(first, second, width);
 }
 
+// The 8-bit BT.601 studio-range form of an R, G, B byte triple, shifts flooring: luma with its offset of
+// 16 (16 to 235), chroma without its offset of 128, as Yuv422Cursor::StorePair takes them.
+struct StudioYCbCr {
+    uint32_t y;
+    int32_t cb, cr;
+};
+
+inline StudioYCbCr StudioYCbCrOf(uint32_t red, uint32_t green, uint32_t blue)
+{
+    const int32_t r = static_cast<int32_t>(red), g = static_cast<int32_t>(green), b = static_cast<int32_t>(blue);
+    return {static_cast<uint32_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16),
+            (112 * b - 38 * r - 74 * g + 128) >> 8, (112 * r - 94 * g - 18 * b + 128) >> 8};
+}
+
 // YUV 4:2:2 destination: groups U Y0 V Y1 for pixels 2k and 2k+1 in raster order.
 struct Yuv422Cursor {
     uint8_t* current;     // U byte of the group that holds the current pixel

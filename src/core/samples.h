@@ -133,6 +133,18 @@ struct Packed12Samples {
     }
 };
 
+// 12Packed Bayer rows, each sample as its own 12-bit value.
+struct Packed12Values {
+    static constexpr unsigned kBits = 12;
+    using Row = const uint8_t*;
+    static Row RowOf(const void* image, size_t width, size_t y) { return Packed12Samples::RowOf(image, width, y); }
+    static uint32_t At(Row row, size_t x)
+    {
+        const Mono12PackedPair pair = ReadMono12PackedPair(row + 3 * (x / 2));
+        return x % 2 ? pair.second : pair.first;
+    }
+};
+
 // The high bytes of 12Packed Bayer samples: the first and third byte of each pair. The middle byte, which
 // holds only low nibbles, is never read.
 struct Packed12HighBytes {

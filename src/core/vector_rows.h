@@ -39,16 +39,16 @@ VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder);
 // Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
 VectorDemosaicRow DemosaicRow2x2To3Bytes();
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
-// The same to 3-byte pixels through the 8-bit Q10 matrix step (`coefficients`: nine, row r for output
-// channel r): the window's first colour is red when `firstIsRed`, and red leads the pixel when
-// `rgbOrder`. Covers pixels [0, width - 2) for an even width of at least 34, and returns that count.
+// Bayer row to 3-byte pixels through a Q10 matrix (nine coefficients, row r for output channel r) with
+// the 8-bit clamp of the colour-correction rule; `firstIsRed`: the window's first colour is red;
+// `rgbOrder`: red is stored first. Covers pixels [0, n) as VectorDemosaicRow does. The row is chosen for
+// its coefficients (those within 16 bits take a faster one) and serves only them.
 using VectorMatrixRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width, bool firstIsRed,
                                    bool rgbOrder, const int32_t* coefficients);
-// The row suits the coefficients it is chosen for.
 VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8(const int32_t* coefficients);
-// 2x2 demosaic of rows of 16-bit words into BGR16 through the 16-bit Q10 matrix step: each sample is
-// the word (bytes exchanged when `swapped`) moved up by `sampleShift` and cut to 16 bits, and each
-// channel of the window is moved down by `channelShift` (0 to 16) before the matrix. Covers pixels
+// 2x2 demosaic of rows of 16-bit words into BGR16 through the 16-bit Q10 matrix: each sample is the
+// word (bytes exchanged when `swapped`) moved up by `sampleShift` and cut to 16 bits, and each channel
+// of the window is moved down by `channelShift` (0 to 16) before the matrix. Covers pixels
 // [0, width - 2) for an even width of at least 18, and returns that count.
 using VectorWordMatrixRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                        bool firstIsRed, unsigned sampleShift, bool swapped, unsigned channelShift,
@@ -58,5 +58,20 @@ VectorWordMatrixRow DemosaicWordRow2x2ToBgr16MatrixInt16();
 // exchanged when `swapped`, moved up by `shift` and cut to 16 bits); the rows are byte addresses.
 enum class DemosaicBytes { Color3, Luma601, Luma709 };
 VectorDemosaicRow DemosaicWordRow2x2ToBytes(unsigned shift, bool swapped, DemosaicBytes output);
+
+// CYGM rows of 8-bit samples to 8-bit outputs. The 2x2 rules take a field-1 row a (even or odd) and a
+// field-2 row b; the binned rules an upper row a and the lower row b of one field; the 3x3 rules the
+// frame lines a, b, c above, at and below an output row of class k mod 4. 2x2 and binned rows cover
+// pixels [0, width - 2) and return width - 2 (0 when the row is too short); 3x3 rows cover pixels
+// [1, width - 1) and return width - 1 (1 when too short).
+enum class CygmRowRule : uint8_t {
+    Window2x2EvenField1, Window2x2OddField1, BinOuter, BinInner,
+    Window3x3Class0, Window3x3Class1, Window3x3Class2, Window3x3Class3,
+};
+// Bgra8 and Rgba8 leave each pixel's fourth byte as the destination holds it.
+enum class CygmRowStore : uint8_t { Bgr8, Rgb8, Mono601, Mono709, Yuv422, Bgra8, Rgba8 };
+using VectorCygmRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, const uint8_t* c, size_t width);
+// nullptr where the processor lacks the instructions or the store has no vector row (YUV 4:2:2 of 3x3).
+VectorCygmRow CygmRow(CygmRowRule rule, CygmRowStore store);
 
 }  // namespace zlv

@@ -17,21 +17,6 @@ namespace {
 constexpr uint32_t kYuv411 = 1;
 constexpr uint32_t kYuv422 = 2;
 
-// 0 for a code that the query refuses.
-uint32_t BitsPerPixelOf(uint32_t code)
-{
-    switch (code) {
-    case 0: case 9: case 128: case 129: case 130: return 8;
-    case 1: case 132: case 134: case 136: case 144: case 145: case 148: case 149: return 12;
-    case 2: case 5: case 7: case 10: return 16;
-    case 3: case 4: return 24;
-    case 141: return 32;
-    case 133: case 135: return 36;
-    case 6: case 8: return 48;
-    default: return 0;
-    }
-}
-
 // A pixel moved whole: its bytes keep their order.
 template <size_t Bytes>
 struct WholeElement {
@@ -127,6 +112,72 @@ bool WithMirrorElement(uint32_t code, uint32_t width, const Mirror& mirror)
 
 }  // namespace
 
+uint32_t BitsPerPixelOf(uint32_t code)
+{
+    switch (code) {
+    case 0: case 9: case 128: case 129: case 130: return 8;
+    case 1: case 132: case 134: case 136: case 144: case 145: case 148: case 149: return 12;
+    case 2: case 5: case 7: case 10: return 16;
+    case 3: case 4: return 24;
+    case 141: return 32;
+    case 133: case 135: return 36;
+    case 6: case 8: return 48;
+    default: return 0;
+    }
+}
+
+bool FlipServesCode(uint32_t code)
+{
+    return WithMirrorElement(code, 4, [](auto, size_t) {});
+}
+
+bool FlipWidthFits(uint32_t code, uint32_t width) { return code != kYuv411 || width % 4 == 0; }
+
+void FlipImage(void* buffer, uint32_t width, uint32_t height, uint32_t mode, uint32_t code)
+{
+    if (mode == 2) {
+        // Rows of the code's elements; codes that have none are taken as rows of width bytes.
+        size_t rowBytes = width;
+        WithMirrorElement(code, width, [&](auto element, size_t elements) {
+            rowBytes = elements * decltype(element)::kBytes;
+        });
+        FlipRowsInPlace(buffer, rowBytes, height);
+        return;
+    }
+    WithMirrorElement(code, width, [&](auto element, size_t elements) {
+        MirrorImage<decltype(element)>(buffer, elements, height, mode == 3);
+    });
+}
+
+PvxBlock LocatePvxBlock(uint32_t width, uint32_t height, uint32_t bits, int32_t line, uint32_t kind)
+{
+    // line x width x bits per pixel reaches 2^69, and a negative line may point before the image.
+    __extension__ typedef __int128 Int128;
+    const Int128 pixels = Int128{width} * height;
+    const Int128 startPixel = line >= 0 ? Int128{line} * width : pixels + line;
+    const Int128 startBit = startPixel * bits;
+    if (startBit % 8 != 0) return {PvxOutcome::Unaligned, 0, 0};
+    const size_t block = kind == 1 ? 12 : kind == 2 ? 52 : 0;
+    if (block == 0) return {PvxOutcome::BadKind, 0, 0};
+    const Int128 offset = startBit / 8;
+    const Int128 imageBytes = pixels * bits / 8;
+    if (startBit < 0 || offset + static_cast<Int128>(block) >= imageBytes) return {PvxOutcome::Outside, 0, 0};
+    return {PvxOutcome::Found, static_cast<size_t>(offset), block};
+}
+
+bool ComputeResampledLength(int32_t count, float sourceFactor, float destinationFactor, int32_t* length)
+{
+    // The product in single precision, the quotient in double.
+    const float product = static_cast<float>(count) * destinationFactor;
+    const double quotient = static_cast<double>(product) / static_cast<double>(sourceFactor);
+    // Outside this range (NaN included) the truncation or the step up to a multiple of 4 leaves 32 bits.
+    if (!(std::fabs(quotient) < 2147483644.0)) return false;
+    int32_t v = static_cast<int32_t>(quotient);
+    if (v % 4 != 0) v = v / 4 * 4 + 4;
+    *length = v;
+    return true;
+}
+
 void FlipRowsInPlace(void* buffer, size_t rowBytes, size_t rows)
 {
     uint8_t* const image = static_cast<uint8_t*>(buffer);
@@ -167,44 +218,24 @@ ZlvErrorType ZlvFlip(void* buffer, uint32_t width, uint32_t height, uint32_t mod
     return GuardExport([&]() -> int32_t {
         if (!buffer || height < 2 || width == 0) return ZlvErrorBadParameter;
         if (mode < 1 || mode > 3) return ZlvErrorBadParameter;
-        // YUV 4:1:1 rows hold whole 6-byte groups of four pixels only.
-        if (code == kYuv411 && width % 4) return ZlvErrorBadParameter;
-        if (mode == 2) {
-            // Rows of the code's elements; codes that have none are taken as rows of width bytes.
-            size_t rowBytes = width;
-            WithMirrorElement(code, width, [&](auto element, size_t elements) {
-                rowBytes = elements * decltype(element)::kBytes;
-            });
-            FlipRowsInPlace(buffer, rowBytes, height);
-            return ZlvErrorSuccess;
-        }
-        const bool served = WithMirrorElement(code, width, [&](auto element, size_t elements) {
-            MirrorImage<decltype(element)>(buffer, elements, height, mode == 3);
-        });
-        return served ? ZlvErrorSuccess : ZlvErrorBadParameter;
+        if (mode != 2 && !FlipServesCode(code)) return ZlvErrorBadParameter;
+        if (!FlipWidthFits(code, width)) return ZlvErrorBadParameter;
+        FlipImage(buffer, width, height, mode, code);
+        return ZlvErrorSuccess;
     });
 }
 
 ZlvErrorType ZlvGetPVX(void* destination, const void* source, uint32_t width, uint32_t height, uint32_t code,
                        int32_t line, uint32_t kind)
 {
-    // line x width x bits per pixel reaches 2^69, and a negative line may point before the image.
-    __extension__ typedef __int128 Int128;
     return GuardExport([&]() -> int32_t {
         if (!destination || !source || width == 0 || height == 0) return ZlvErrorBadParameter;
         const uint32_t bits = BitsPerPixelOf(code);
         if (bits == 0) return ZlvErrorBadParameter;
-        const Int128 pixels = Int128{width} * height;
-        const Int128 startPixel = line >= 0 ? Int128{line} * width : pixels + line;
-        const Int128 startBit = startPixel * bits;
-        if (startBit % 8 != 0) return ZlvErrorBadParameter;
-        const size_t block = kind == 1 ? 12 : kind == 2 ? 52 : 0;
-        if (block == 0) return ZlvErrorBadParameter;
-        const Int128 offset = startBit / 8;
-        const Int128 imageBytes = pixels * bits / 8;
-        // The block has to end at least one byte before the end of the image.
-        if (startBit < 0 || offset + static_cast<Int128>(block) >= imageBytes) return ZlvErrorInternalFault;
-        std::memmove(destination, static_cast<const uint8_t*>(source) + static_cast<size_t>(offset), block);
+        const PvxBlock block = LocatePvxBlock(width, height, bits, line, kind);
+        if (block.outcome == PvxOutcome::Outside) return ZlvErrorInternalFault;
+        if (block.outcome != PvxOutcome::Found) return ZlvErrorBadParameter;
+        std::memmove(destination, static_cast<const uint8_t*>(source) + block.offset, block.bytes);
         return ZlvErrorSuccess;
     });
 }
@@ -213,14 +244,6 @@ ZlvErrorType ZlvGetResampledScanlineLength(int32_t* length, int32_t count, float
 {
     return GuardExport([&]() -> int32_t {
         if (!length || second == 0.0f) return ZlvErrorBadParameter;
-        // The product in single precision, the quotient in double.
-        const float product = static_cast<float>(count) * second;
-        const double quotient = static_cast<double>(product) / static_cast<double>(first);
-        // Outside this range (NaN included) the truncation or the step up to a multiple of 4 leaves 32 bits.
-        if (!(std::fabs(quotient) < 2147483644.0)) return ZlvErrorBadParameter;
-        int32_t v = static_cast<int32_t>(quotient);
-        if (v % 4 != 0) v = v / 4 * 4 + 4;
-        *length = v;
-        return ZlvErrorSuccess;
+        return ComputeResampledLength(count, first, second, length) ? ZlvErrorSuccess : ZlvErrorBadParameter;
     });
 }

@@ -9,6 +9,7 @@
 #include "convert/yuv.h"
 #include "convert/yuv_tables.h"
 #include "core/export_guard.h"
+#include "cygm/cygm.h"
 
 using namespace zlv;
 
@@ -221,6 +222,20 @@ ZlvErrorType ZlvInterlacedToProgressive(void* destination, const void* source, u
             return InterleaveFieldsInPlace(ZlvYuvConverter, destination, width, height) ? ZlvErrorSuccess
                                                                                          : ZlvErrorResources;
         InterleaveFields(ZlvYuvConverter, destination, source, width, height);
+        return ZlvErrorSuccess;
+    });
+}
+
+ZlvErrorType ZlvIRaw8CYGMToMono(void* destination, const void* source, uint32_t width, uint32_t height,
+                                uint32_t pattern)
+{
+    return GuardExport([&]() -> int32_t {
+        // A width below 2 leaves no window to start a row from.
+        if (!destination || !source || pattern < 128 || pattern > 131 || height < 6 || height % 4 != 0 ||
+            width < 2)
+            return ZlvErrorBadParameter;
+        DemosaicCygmToGreyBgr8(ZlvYuvConverter, static_cast<uint8_t*>(destination),
+                               static_cast<const uint8_t*>(source), width, height, pattern);
         return ZlvErrorSuccess;
     });
 }

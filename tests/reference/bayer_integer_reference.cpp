@@ -1,5 +1,7 @@
 #include "reference/bayer_integer_reference.h"
 
+#include <algorithm>
+
 namespace zlvref {
 namespace intdemosaic {
 
@@ -157,8 +159,9 @@ bool IntegerDemosaic(Bytes& dst, Bytes& src, uint32_t width, uint32_t height, ui
     const size_t halfPixels = size_t(width) * rows;
     for (int half = 0; half < 2; ++half) {
         const Bytes pairs = Subsample(&yuv444[half * halfPixels * 3], width, rows, chroma);
-        // The half's pairs take the source buffer's place.
-        src.assign(pairs.begin(), pairs.end());
+        // The half's pairs take the place of the source buffer's first bytes (all of them for an even
+        // height; an odd one keeps the last row's samples).
+        std::copy(pairs.begin(), pairs.end(), src.begin());
         ConvertPairs(&dst[half * halfPixels * PixelBytes(code)], src.data(), halfPixels, code);
     }
     return true;

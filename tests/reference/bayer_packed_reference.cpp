@@ -93,12 +93,11 @@ bool BayerPackedCodeServed(BayerPacking packing, uint32_t code)
     return DescribeOutput(packing, code, unused);
 }
 
-bool RefPackedBayerDemosaic(Bytes& dst, const Bytes& src, BayerPacking packing, uint32_t width, uint32_t height,
-                            uint32_t code, uint32_t pattern)
-{
-    PackedOutput out;
-    if (!DescribeOutput(packing, code, out)) return false;
+namespace {
 
+void DemosaicInto(Bytes& dst, const Bytes& src, BayerPacking packing, uint32_t width, uint32_t height,
+                  const PackedOutput& out, uint32_t pattern)
+{
     // 12Packed's 8-bit outputs work on the high bytes; every other output on the sample moved to the
     // top of 16 bits.
     const bool highBytes = packing == BayerPacking::Packed12 && out.depth == 8;
@@ -160,7 +159,25 @@ bool RefPackedBayerDemosaic(Bytes& dst, const Bytes& src, BayerPacking packing, 
             std::memmove(row + (width - 1) * bpp, row + (width - 2) * bpp, bpp);  // the whole pixel
     }
     std::memmove(&dst[(height - 1) * rowBytes], &dst[(height - 2) * rowBytes], rowBytes);
+}
+
+}  // namespace
+
+bool RefPackedBayerDemosaic(Bytes& dst, const Bytes& src, BayerPacking packing, uint32_t width, uint32_t height,
+                            uint32_t code, uint32_t pattern)
+{
+    PackedOutput out;
+    if (!DescribeOutput(packing, code, out)) return false;
+    DemosaicInto(dst, src, packing, width, height, out, pattern);
     return true;
+}
+
+void RefBitStreamBayerToMono16(Bytes& dst, const Bytes& src, BayerPacking packing, uint32_t width, uint32_t height,
+                               bool bt709, uint32_t pattern)
+{
+    // The luma of the samples at the top of 16 bits, kept in all 16 bits of the word.
+    const PackedOutput out{bt709 ? PackedOutput::Mono709 : PackedOutput::Mono601, 1, 16};
+    DemosaicInto(dst, src, packing, width, height, out, pattern);
 }
 
 }  // namespace zlvref

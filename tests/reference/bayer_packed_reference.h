@@ -30,10 +30,16 @@ Bytes PackBayerSamples(BayerPacking packing, const std::vector<unsigned>& values
 // True for the output codes that the packing's transform serves.
 bool BayerPackedCodeServed(BayerPacking packing, uint32_t code);
 
-// 2x2 demosaic of a width x height mosaic (even, at least 2) under a caller's pattern value (0 to 3 or
+// 2x2 demosaic of a width x height mosaic (at least 2; 12Packed even) under a caller's pattern value (0 to 3 or
 // all ones; 1 and 2 are exchanged here). False, with `dst` untouched, for a code that is not served;
 // the bits-used test is the caller's business.
 bool RefPackedBayerDemosaic(Bytes& dst, const Bytes& src, BayerPacking packing, uint32_t width, uint32_t height,
                             uint32_t code, uint32_t pattern);
+
+// The Mono16 outputs of the 12p and 10p streams: (77 R + 150 G + 29 B) >> 8, or the BT.709 weights with
+// 128 added, of the samples moved to the top of 16 bits, one little-endian word a pixel. Any width and
+// height of at least 2; `src` holds every bit of the width x height samples.
+void RefBitStreamBayerToMono16(Bytes& dst, const Bytes& src, BayerPacking packing, uint32_t width, uint32_t height,
+                               bool bt709, uint32_t pattern);
 
 }  // namespace zlvref

@@ -75,6 +75,26 @@ GuardedRun RunOnGuardedBuffers(const std::vector<uint8_t>& src, const std::vecto
     return {status, destination.bytes(), destination.canaryIntact(), source.bytes() == src};
 }
 
+// For calls that may write their source as well (the integer demosaics): both buffers get canaries, and
+// both come back with the status (of either family, hence 64 bits).
+struct WritableSourceRun {
+    int64_t status;
+    std::vector<uint8_t> dst, src;
+    bool canariesIntact;
+};
+
+template <class Call>
+WritableSourceRun RunWithWritableSource(const std::vector<uint8_t>& src, const std::vector<uint8_t>& prefill,
+                                        const Placement& placement, Call&& call)
+{
+    CanaryBuffer source(src.size(), placement.guard, placement.offset);
+    source.assign(src);
+    CanaryBuffer destination(prefill.size(), placement.guard, placement.offset);
+    destination.assign(prefill);
+    const int64_t status = call(destination.data(), source.data());
+    return {status, destination.bytes(), source.bytes(), destination.canaryIntact() && source.canaryIntact()};
+}
+
 // Equal bytes, or a message with the first differing byte (and its row, when rows are given).
 inline ::testing::AssertionResult SameBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual,
                                             size_t bytesPerRow = 0)
