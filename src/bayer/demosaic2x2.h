@@ -83,10 +83,10 @@ void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
             const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);
             sink.PutPair(x, rgb(a0, (a1 + b0) >> 1, b1), rgb(a2, (a1 + b2) >> 1, b1));
         }
-        if (x == 0) {  // width 2: column 0 alone
+        if (x == 0) {  // width 2: column 0 alone, which column 1 repeats as any row's tail does
             const Rgb only = rgb(Samples::At(a, 0), (Samples::At(a, 1) + Samples::At(b, 0)) >> 1, Samples::At(b, 1));
             sink.PutPair(0, only, only);
-            x = 2;
+            x = 1;
         }
         for (; x < width; ++x) sink.RepeatPrevious(x);
         return;

@@ -9,6 +9,7 @@
 
 #include "bayer/demosaic2x2.h"
 #include "colorcorrect/color_matrix.h"
+#include "core/cpu.h"
 #include "core/output_format.h"
 #include "core/row_cursor.h"
 #include "core/samples.h"
@@ -80,9 +81,53 @@ struct WordMatrixRowsOf<ContainerWordSamples<Swapped>> {
     static unsigned Shift(const Row& row) { return row.shift; }
 };
 
-// Stores corrected pixels of one output code into one destination row. Two corrections have vector
-// rows: the 8-bit matrix from byte samples into 3-byte pixels, and the 16-bit matrix after a shift
-// from words into BGR16.
+// A run of window colours through a correction, channel by channel. The AVX2 instance vectorises the
+// loop; the arithmetic is integer, so both give the same values. Chosen once per image.
+template <class Correction>
+using CorrectRun = void (*)(const Correction& correct, const uint32_t* r, const uint32_t* g, const uint32_t* b,
+                            uint32_t* cr, uint32_t* cg, uint32_t* cb, size_t count);
+
+// The loop of both instances, inlined into each so that each is compiled for its own instructions.
+template <class Correction>
+__attribute__((always_inline)) inline void CorrectChannels(const Correction& correct, const uint32_t* __restrict r,
+                                                           const uint32_t* __restrict g,
+                                                           const uint32_t* __restrict b, uint32_t* __restrict cr,
+                                                           uint32_t* __restrict cg, uint32_t* __restrict cb,
+                                                           size_t count)
+{
+    const Correction c = correct;
+    for (size_t i = 0; i < count; ++i) {
+        const Rgb p = c(Rgb{r[i], g[i], b[i]});
+        cr[i] = p.r, cg[i] = p.g, cb[i] = p.b;
+    }
+}
+
+template <class Correction>
+void CorrectRunPlain(const Correction& correct, const uint32_t* r, const uint32_t* g, const uint32_t* b,
+                     uint32_t* cr, uint32_t* cg, uint32_t* cb, size_t count)
+{
+    CorrectChannels(correct, r, g, b, cr, cg, cb, count);
+}
+
+template <class Correction>
+__attribute__((target("avx2"))) void CorrectRunAvx2(const Correction& correct, const uint32_t* r, const uint32_t* g,
+                                                    const uint32_t* b, uint32_t* cr, uint32_t* cg, uint32_t* cb,
+                                                    size_t count)
+{
+    CorrectChannels(correct, r, g, b, cr, cg, cb, count);
+}
+
+template <class Correction>
+CorrectRun<Correction> SelectCorrectRun()
+{
+    return CpuHasAvx2() ? CorrectRunAvx2<Correction> : CorrectRunPlain<Correction>;
+}
+
+// Stores corrected pixels of one output code into one destination row. The window's colours of a run
+// of pixels are gathered and corrected in one loop; a copy of a pixel first stores the run, so that
+// it reads finished pixels, and every row ends on a copy (the tails that repeat a column). Two
+// corrections also have vector rows: the 8-bit matrix from byte samples into 3-byte pixels, and the
+// 16-bit matrix after a shift from words into BGR16.
 template <class Samples, class Writer, class Correction>
 struct CorrectedRowSink {
     static constexpr bool kMatrixRows = std::is_same_v<Samples, ByteSamples> &&
@@ -92,21 +137,30 @@ struct CorrectedRowSink {
                                             std::is_same_v<Correction, AfterShift<MatrixInt16Correction>> &&
                                             Writer::kBytes == 6 && !Writer::kFormat.rgbOrder &&
                                             Writer::kFormat.bits == 16;
+    static constexpr size_t kRun = 64;  // pixels; a multiple of 2
 
     uint8_t* row;
     Correction correct;
-    VectorMatrixRow matrixRow = nullptr;
-    VectorWordMatrixRow wordRow = nullptr;
+    CorrectRun<Correction> run;
+    VectorMatrixRow matrixRow;    // or nullptr
+    VectorWordMatrixRow wordRow;  // or nullptr
+    size_t first = 0;  // column of the run's first pixel
+    size_t count = 0;
+    uint32_t red[kRun], green[kRun], blue[kRun];
 
-    void Put(size_t x, Rgb p)
+    CorrectedRowSink(uint8_t* destinationRow, const Correction& c, CorrectRun<Correction> correctRun,
+                     VectorMatrixRow vector, VectorWordMatrixRow wordVector)
+        : row(destinationRow), correct(c), run(correctRun), matrixRow(vector), wordRow(wordVector)
     {
-        const Rgb c = correct(p);
-        Writer::Store(row + x * Writer::kBytes, c.r, c.g, c.b);
     }
+
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
-        Put(x, p0);
-        Put(x + 1, p1);
+        if (count == kRun || (count != 0 && x != first + count)) Flush();
+        if (count == 0) first = x;
+        red[count] = p0.r, green[count] = p0.g, blue[count] = p0.b;
+        red[count + 1] = p1.r, green[count + 1] = p1.g, blue[count + 1] = p1.b;
+        count += 2;
     }
     template <class, bool FirstIsRed>
     size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
@@ -123,7 +177,17 @@ struct CorrectedRowSink {
     }
     void RepeatPrevious(size_t x)
     {
+        Flush();
         std::memcpy(row + x * Writer::kBytes, row + (x - 1) * Writer::kBytes, Writer::kBytes);
+    }
+    void Flush()
+    {
+        uint32_t cr[kRun], cg[kRun], cb[kRun];
+        const size_t n = count;  // a local, which the byte stores below cannot change
+        run(correct, red, green, blue, cr, cg, cb, n);
+        uint8_t* const out = row + first * Writer::kBytes;
+        for (size_t i = 0; i < n; ++i) Writer::Store(out + i * Writer::kBytes, cr[i], cg[i], cb[i]);
+        count = 0;
     }
 };
 
@@ -134,15 +198,17 @@ template <class Samples, uint32_t Code, LastColumn Tail, class Correction>
 void DemosaicCorrected(void* destination, const void* source, size_t width, size_t height, uint32_t pattern,
                        const Correction& correct)
 {
+    static_assert(Tail != LastColumn::Recompute, "the sink stores its last run when a column is repeated");
     using Writer = PixelWriter<Code, (Samples::kBits > 8 ? 16 : 8)>;
     using Sink = CorrectedRowSink<Samples, Writer, Correction>;
+    const CorrectRun<Correction> run = SelectCorrectRun<Correction>();
     VectorMatrixRow matrixRow = nullptr;
     VectorWordMatrixRow wordRow = nullptr;
     if constexpr (Sink::kMatrixRows) matrixRow = DemosaicRow2x2To3BytesMatrixInt8(correct.m.c);
     if constexpr (Sink::kWordMatrixRows) wordRow = DemosaicWordRow2x2ToBgr16MatrixInt16();
     auto* out = static_cast<uint8_t*>(destination);
     Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, [&](size_t y) {
-        return Sink{out + y * width * Writer::kBytes, correct, matrixRow, wordRow};
+        return Sink(out + y * width * Writer::kBytes, correct, run, matrixRow, wordRow);
     });
     RepeatRowAbove<Writer::kBytes>(destination, width, height);
 }
