@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,7 @@ const uint32_t kSixthArguments[] = {0, 1, 0x80000000u, 0xFFFFFFFFu};
 // Widths of 2 (the 3x3 zero image), 34 and 36 columns for the vector rows, 35 for the grey conversion's
 // odd widths; heights that spread unevenly over 7 threads; the last frame large enough to be split among
 // all of them.
-const Size kTwinSizes[] = {{2, 4},  {2, 8},   {3, 8},  {4, 4},   {6, 8},
-                           {10, 12}, {34, 4}, {35, 12}, {36, 16}, {250, 72}};
+const Size kTwinSizes[] = {{2, 4}, {2, 8}, {3, 8}, {4, 4}, {6, 8}, {10, 12}, {34, 4}, {35, 12}, {36, 16}, {250, 72}};
 
 TEST(LegacyCygm, WritesWhatTheTwinWritesForEveryCodeWhateverTheSixthArgument)
 {
@@ -269,7 +269,8 @@ TEST(LegacyCygm, ChecksRunInOrderAndRefusalsWriteNothing)
     for (const Function& f : kFunctions) {
         const bool grey = f.kind == Kind::Grey;
         const uint32_t good = f.codes.back();
-        // The first code the function does not take: the next output code, or a pattern below 128.
+        // The first code the function does not take: the next output code, or the pattern below 128 (five
+        // above it, 132, is the first one past 131).
         const uint32_t bad = grey ? 127 : f.kind == Kind::Transform ? good + 1 : 0;
         const KEZ_ResultCode badCode = grey ? kBadPattern : kNotServed;
         std::vector<Refusal> refusals = {
@@ -281,14 +282,15 @@ TEST(LegacyCygm, ChecksRunInOrderAndRefusalsWriteNothing)
             for (uint32_t code : {bad, bad + 5, 0x80000000u, 0xFFFFFFFFu})
                 for (Size size : {Size{4, 8}, Size{3, 8}, Size{0, 8}, Size{4, 0}, Size{0, 0}, Size{1, 1}, Size{4, 6}})
                     refusals.push_back({size, code, false, false, badCode});
-            if (grey) refusals.push_back({{4, 8}, 132, false, false, kBadPattern});
         }
         // Empty frames are done at once; a width below 2 comes before the height.
         for (Size size : {Size{0, 8}, Size{4, 0}, Size{0, 0}, Size{0, 5}, Size{1, 0}})
             refusals.push_back({size, good, false, false, kDone});
-        for (Size size : {Size{1, 8}, Size{1, 6}, Size{1, 5}}) refusals.push_back({size, good, false, false, kBadWidth});
+        for (Size size : {Size{1, 8}, Size{1, 6}, Size{1, 5}})
+            refusals.push_back({size, good, false, false, kBadWidth});
         if (grey) {
-            for (Size size : {Size{4, 5}, Size{3, 7}, Size{2, 1}}) refusals.push_back({size, good, false, false, kBadHeight});
+            for (Size size : {Size{4, 5}, Size{3, 7}, Size{2, 1}})
+                refusals.push_back({size, good, false, false, kBadHeight});
         } else {
             for (Size size : {Size{3, 8}, Size{5, 4}, Size{3, 6}})
                 refusals.push_back({size, good, false, false, kBadWidth});
