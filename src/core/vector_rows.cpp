@@ -537,6 +537,223 @@ ZLV_AVX2 size_t WordsToRoundedHighBytesAvx2(uint8_t* out, const uint8_t* in, siz
     return i;
 }
 
+// 16 samples from column x of a row of 16-bit values (little-endian words).
+struct WordLoader {
+    ZLV_AVX2 static __m256i Load16(const uint8_t* row, size_t x)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * x));
+    }
+};
+
+// floor((x + y) / 2) per 16-bit lane, keeping the seventeenth bit of the sum.
+ZLV_AVX2 inline __m256i FloorAverage16(__m256i x, __m256i y)
+{
+    return _mm256_sub_epi16(_mm256_avg_epu16(x, y), _mm256_and_si256(_mm256_xor_si256(x, y), _mm256_set1_epi16(1)));
+}
+
+// The window of 16 pixels from x (x even), one 16-bit lane each. The rows read at x and at x + 1 give
+// every operand by a blend: even lanes (pixel 2j) take A[2j], B[2j+1] and the green of A[2j+1] and B[2j];
+// odd lanes (pixel 2j+1) take A[2j+2], B[2j+1] and the green of A[2j+1] and B[2j+2].
+template <class Loader>
+ZLV_AVX2 inline Window32 LoadWindow16(const uint8_t* a, const uint8_t* b, size_t x)
+{
+    const __m256i a0 = Loader::Load16(a, x), a1 = Loader::Load16(a, x + 1);
+    const __m256i b0 = Loader::Load16(b, x), b1 = Loader::Load16(b, x + 1);
+    return {_mm256_blend_epi16(a0, a1, 0xAA),
+            FloorAverage16(_mm256_blend_epi16(a1, a0, 0xAA), _mm256_blend_epi16(b0, b1, 0xAA)),
+            _mm256_blend_epi16(b1, b0, 0xAA)};
+}
+
+// The top bytes of two blocks of 16 lanes, as 32 bytes in pixel order.
+ZLV_AVX2 inline __m256i TopBytes32(__m256i low, __m256i high)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8)),
+                                    0xD8);
+}
+
+// 3-byte pixels from rows of 16-bit samples: the green sum runs on the whole samples, and every channel
+// keeps its top byte only at the end.
+ZLV_AVX2 size_t DemosaicWordRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                               bool firstLeads)
+{
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+        const Window32 lo = LoadWindow16<WordLoader>(a, b, x), hi = LoadWindow16<WordLoader>(a, b, x + 16);
+        const __m256i first = TopBytes32(lo.first, hi.first);
+        const __m256i green = TopBytes32(lo.green, hi.green);
+        const __m256i second = TopBytes32(lo.second, hi.second);
+        if (firstLeads)
+            StoreInterleaved3(out + 3 * x, first, green, second);
+        else
+            StoreInterleaved3(out + 3 * x, second, green, first);
+    });
+}
+
+// Rows whose samples are unpacked into stack buffers first, kChunkPixels output pixels at a time, for
+// the window rows above to run on. A chunk of n pixels from x0 (even) needs samples x0 to x0 + n of both
+// rows; a last chunk shorter than one vector step is moved back over pixels already done, which it
+// computes again with the same values. Covers pixels [0, width - 2).
+constexpr size_t kChunkPixels = 512;
+constexpr size_t kChunkLead = 8;    // room before a chunk's first sample, for unpacking from a group start
+constexpr size_t kChunkSlack = 40;  // room after its last one, for the vector step that runs past it
+
+template <class Sample, class Unpack, class Window>
+ZLV_AVX2 inline size_t ForEachUnpackedChunk(size_t width, const Unpack& unpack, const Window& window)
+{
+    if (width < 34) return 0;
+    alignas(32) Sample bufferA[kChunkLead + kChunkPixels + 1 + kChunkSlack];
+    alignas(32) Sample bufferB[kChunkLead + kChunkPixels + 1 + kChunkSlack];
+    Sample* const a = bufferA + kChunkLead;
+    Sample* const b = bufferB + kChunkLead;
+    const size_t total = width - 2;
+    for (size_t x0 = 0; x0 < total;) {
+        size_t n = total - x0 < kChunkPixels ? total - x0 : kChunkPixels;
+        if (n < 32) {
+            x0 = total - 32;
+            n = 32;
+        }
+        unpack(a, b, x0, n + 1);
+        window(x0, reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), n + 2);
+        x0 += n;
+    }
+    return total;
+}
+
+// Sixteen pixels of a 12p or 10p stream moved to the top of their words, as PackedStreamSamples holds
+// them: a multiply by 2^(16 - Bits - s) lifts the pixel at bit offset s to the top (the bits above it
+// fall off), and a mask clears the neighbour's bits below it.
+struct TopAlignFactors {
+    alignas(32) uint16_t factor[16];
+};
+constexpr TopAlignFactors MakeTopAlignFactors(unsigned bits)
+{
+    TopAlignFactors f{};
+    for (unsigned j = 0; j < 8; ++j) f.factor[j] = f.factor[j + 8] = static_cast<uint16_t>(1u << (16 - bits - bits * j % 8));
+    return f;
+}
+constexpr TopAlignFactors kTopAlign10 = MakeTopAlignFactors(10);
+constexpr TopAlignFactors kTopAlign12 = MakeTopAlignFactors(12);
+
+template <unsigned Bits>
+ZLV_AVX2 inline __m256i UnpackTopAligned16(const uint8_t* low, const uint8_t* high)
+{
+    const PackedLayout& layout = Bits == 10 ? kPacked10 : kPacked12;
+    const TopAlignFactors& top = Bits == 10 ? kTopAlign10 : kTopAlign12;
+    const __m256i words = _mm256_shuffle_epi8(LoadLanes(low, high), Mask(layout.gather));
+    const __m256i lifted =
+        _mm256_mullo_epi16(words, _mm256_load_si256(reinterpret_cast<const __m256i*>(top.factor)));
+    return _mm256_and_si256(lifted, _mm256_set1_epi16(static_cast<short>(0xFFFFu << (16 - Bits))));
+}
+
+// Unpacking steps of 32 samples over [0, count) of a packed row: a step at sample k reads `stepReads`
+// bytes from byte k / groupSamples * groupBytes, and only `readable` bytes may be read. Steps start at
+// multiples of 32 while their reads stay inside; one more step, moved back to the last start whose reads
+// do, covers what it can. Returns the samples done from the first; the caller unpacks the rest one by one.
+template <class Step>
+ZLV_AVX2 inline size_t ForEachBoundedStep(size_t count, size_t readable, size_t groupBytes, size_t groupSamples,
+                                          size_t stepReads, const Step& step)
+{
+    if (readable < stepReads) return 0;
+    const size_t last = (readable - stepReads) / groupBytes * groupSamples;  // the last start that stays inside
+    size_t k = 0;
+    for (; k < count && k <= last; k += 32) step(k);
+    if (k >= count) return count;
+    step(last);
+    return last + 32 < count ? last + 32 : count;
+}
+
+// Samples [first, first + count) of a 12p or 10p stream at the top of their words, out[k] being sample
+// first + k. Vector steps start at the group of whole bytes that holds the first sample and read 16 bytes
+// per eight samples, none at or past `end`; the rest is read as the plain rule reads it, the two bytes
+// that hold each sample.
+template <unsigned Bits>
+ZLV_AVX2 void UnpackStreamSamples(uint16_t* out, const uint8_t* data, uint64_t first, size_t count,
+                                  const uint8_t* end)
+{
+    constexpr uint64_t kGroup = Bits == 12 ? 2 : 4;
+    const size_t skip = static_cast<size_t>(first % kGroup);
+    const uint8_t* p = data + (first - skip) * Bits / 8;
+    uint16_t* o = out - skip;
+    const size_t total = count + skip;
+    const size_t done = ForEachBoundedStep(total, static_cast<size_t>(end - p), Bits, 8, 3 * Bits + 16, [&](size_t k) ZLV_AVX2 {
+        const uint8_t* q = p + k / 8 * Bits;
+        auto* w = reinterpret_cast<__m256i*>(o + k);
+        _mm256_storeu_si256(w, UnpackTopAligned16<Bits>(q, q + Bits));
+        _mm256_storeu_si256(w + 1, UnpackTopAligned16<Bits>(q + 2 * Bits, q + 3 * Bits));
+    });
+    for (size_t k = done < skip ? skip : done; k < total; ++k) {
+        const size_t bit = size_t{Bits} * k;
+        const uint8_t* q = p + bit / 8;
+        o[k] = static_cast<uint16_t>((((q[0] | uint32_t{q[1]} << 8) >> (bit % 8)) & ((1u << Bits) - 1)) << (16 - Bits));
+    }
+}
+
+template <unsigned Bits>
+ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA,
+                                                 uint64_t firstB, size_t width, bool firstLeads)
+{
+    const uint8_t* endA = data + ((firstA + width) * Bits + 7) / 8;
+    const uint8_t* endB = data + ((firstB + width) * Bits + 7) / 8;
+    return ForEachUnpackedChunk<uint16_t>(
+        width,
+        [&](uint16_t* a, uint16_t* b, size_t x0, size_t count) ZLV_AVX2 {
+            UnpackStreamSamples<Bits>(a, data, firstA + x0, count, endA);
+            UnpackStreamSamples<Bits>(b, data, firstB + x0, count, endB);
+        },
+        [&](size_t x0, const uint8_t* a, const uint8_t* b, size_t n) ZLV_AVX2 {
+            DemosaicWordRow2x2To3BytesAvx2(out + 3 * x0, a, b, n, firstLeads);
+        });
+}
+
+// The high bytes of 12Packed pairs (bytes 0 and 2 of each): a lane of four pairs (12 bytes) puts its
+// eight to bytes 0-7, or with `up` to bytes 8-15.
+constexpr ShuffleMask PackedHighBytesMask(bool up)
+{
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) {
+        const int k = up ? j - 8 : j;
+        m.bytes[j] = m.bytes[j + 16] = static_cast<int8_t>(k >= 0 && k < 8 ? 3 * (k / 2) + 2 * (k % 2) : -128);
+    }
+    return m;
+}
+constexpr ShuffleMask kPackedHighBytes[2] = {PackedHighBytesMask(false), PackedHighBytesMask(true)};
+
+// Samples [first, first + count) (first even) of a row of 12Packed pairs as their high bytes. A vector
+// step of 32 samples reads 52 bytes, none at or past `end`.
+ZLV_AVX2 inline void UnpackPackedHighBytes(uint8_t* out, const uint8_t* row, size_t first, size_t count,
+                                           const uint8_t* end)
+{
+    const uint8_t* p = row + first / 2 * 3;
+    size_t k = ForEachBoundedStep(count, static_cast<size_t>(end - p), 3, 2, 52, [&](size_t k) ZLV_AVX2 {
+        // Lanes of the first loads: samples 0-7 | 16-23; of the second: 8-15 | 24-31.
+        const uint8_t* q = p + k / 2 * 3;
+        const __m256i low = _mm256_shuffle_epi8(LoadLanes(q, q + 24), Mask(kPackedHighBytes[0]));
+        const __m256i high = _mm256_shuffle_epi8(LoadLanes(q + 12, q + 36), Mask(kPackedHighBytes[1]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(low, high));
+    });
+    for (; k < count; ++k) out[k] = p[k / 2 * 3 + 2 * (k % 2)];
+}
+
+// Bayer rows of 12Packed pairs to 8-bit outputs, which take the high bytes as 8-bit samples.
+template <DemosaicBytes Output>
+ZLV_AVX2 size_t DemosaicPacked12Row2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                                  bool firstLeads)
+{
+    const size_t rowBytes = width / 2 * 3;
+    return ForEachUnpackedChunk<uint8_t>(
+        width,
+        [&](uint8_t* ha, uint8_t* hb, size_t x0, size_t count) ZLV_AVX2 {
+            UnpackPackedHighBytes(ha, a, x0, count, a + rowBytes);
+            UnpackPackedHighBytes(hb, b, x0, count, b + rowBytes);
+        },
+        [&](size_t x0, const uint8_t* ha, const uint8_t* hb, size_t n) ZLV_AVX2 {
+            if constexpr (Output == DemosaicBytes::Color3)
+                DemosaicRow2x2To3BytesAvx2<ByteLoader>(out + 3 * x0, ha, hb, n, firstLeads);
+            else
+                DemosaicRow2x2ToLumaAvx2<ByteLoader, Output == DemosaicBytes::Luma709>(out + x0, ha, hb, n,
+                                                                                       firstLeads);
+        });
+}
+
 }  // namespace
 
 VectorSpan SwapRedBlue3Span(bool inPlace)
@@ -616,6 +833,27 @@ VectorDemosaicRow DemosaicWordRow2x2ToBytes(unsigned shift, bool swapped, Demosa
 {
     if (!CpuHasAvx2()) return nullptr;
     return swapped ? WordDemosaicRowOf<true>(shift, output) : WordDemosaicRowOf<false>(shift, output);
+}
+
+VectorDemosaicRow DemosaicWordRow2x2To3Bytes()
+{
+    return CpuHasAvx2() ? DemosaicWordRow2x2To3BytesAvx2 : nullptr;
+}
+
+VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return bits == 10 ? DemosaicStreamRow2x2To3BytesAvx2<10> : DemosaicStreamRow2x2To3BytesAvx2<12>;
+}
+
+VectorDemosaicRow DemosaicPacked12Row2x2ToBytes(DemosaicBytes output)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    switch (output) {
+    case DemosaicBytes::Color3: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Color3>;
+    case DemosaicBytes::Luma601: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Luma601>;
+    default: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Luma709>;
+    }
 }
 
 }  // namespace zlv

@@ -43,5 +43,17 @@ VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
 // exchanged when `swapped`, moved up by `shift` and cut to 16 bits); the rows are byte addresses.
 enum class DemosaicBytes { Color3, Luma601, Luma709 };
 VectorDemosaicRow DemosaicWordRow2x2ToBytes(unsigned shift, bool swapped, DemosaicBytes output);
+// Bayer row of little-endian 16-bit samples to BGR8/RGB8: the green sum runs on the whole samples and
+// each channel keeps its top byte.
+VectorDemosaicRow DemosaicWordRow2x2To3Bytes();
+// Bayer row of 12Packed pairs to 8-bit outputs, which take each sample's high byte as an 8-bit sample.
+VectorDemosaicRow DemosaicPacked12Row2x2ToBytes(DemosaicBytes output);
+
+// 2x2 demosaic of one row of a 12p or 10p stream into BGR8/RGB8, the rows given as the stream index of
+// their first sample; the same span and meaning of `firstLeads` as a VectorDemosaicRow. Reads only bytes
+// that hold samples of the two rows (and, for a row that starts inside a byte group, the group's start).
+using VectorDemosaicStreamRow = size_t (*)(uint8_t* out, const uint8_t* stream, uint64_t firstA, uint64_t firstB,
+                                           size_t width, bool firstLeads);
+VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits);
 
 }  // namespace zlv
