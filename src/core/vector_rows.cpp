@@ -224,23 +224,6 @@ constexpr ShuffleMask kSwapBytePairs = [] {
     return m;
 }();
 
-// 32 samples from column x of a row of 16-bit words: each word (bytes exchanged first when `Swapped`)
-// moved up by `Shift`, cut to 16 bits, and reduced to its top byte.
-template <unsigned Shift, bool Swapped>
-struct WordHighByteLoader {
-    ZLV_AVX2 static __m256i TopBytes(const uint8_t* p)
-    {
-        __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        if (Swapped) w = _mm256_shuffle_epi8(w, Mask(kSwapBytePairs));
-        return _mm256_srli_epi16(_mm256_slli_epi16(w, Shift), 8);
-    }
-    ZLV_AVX2 static __m256i Load32(const uint8_t* row, size_t x)
-    {
-        const uint8_t* p = row + 2 * x;
-        return _mm256_permute4x64_epi64(_mm256_packus_epi16(TopBytes(p), TopBytes(p + 32)), 0xD8);
-    }
-};
-
 template <class Loader>
 ZLV_AVX2 inline Window32 LoadWindow32(const uint8_t* a, const uint8_t* b, size_t x)
 {
@@ -551,40 +534,68 @@ ZLV_AVX2 inline __m256i FloorAverage16(__m256i x, __m256i y)
     return _mm256_sub_epi16(_mm256_avg_epu16(x, y), _mm256_and_si256(_mm256_xor_si256(x, y), _mm256_set1_epi16(1)));
 }
 
+// How the 16-bit operands of a window become bytes. Whole samples (plain 16-bit words, unpacked streams)
+// are averaged as they are and every channel keeps its top byte at the end.
+struct WholeSamples {
+    ZLV_AVX2 static __m256i Operand(__m256i v) { return v; }
+    ZLV_AVX2 static __m256i Channel(__m256i v) { return _mm256_srli_epi16(v, 8); }
+};
+
+// Samples reduced first: each word (bytes exchanged first when `Swapped`) moved up by `Shift`, cut to
+// 16 bits and reduced to its top byte before any sum.
+template <unsigned Shift, bool Swapped>
+struct ReducedSamples {
+    ZLV_AVX2 static __m256i Operand(__m256i v)
+    {
+        if (Swapped) v = _mm256_shuffle_epi8(v, Mask(kSwapBytePairs));
+        return _mm256_srli_epi16(_mm256_slli_epi16(v, Shift), 8);
+    }
+    ZLV_AVX2 static __m256i Channel(__m256i v) { return v; }
+};
+
 // The window of 16 pixels from x (x even), one 16-bit lane each. The rows read at x and at x + 1 give
 // every operand by a blend: even lanes (pixel 2j) take A[2j], B[2j+1] and the green of A[2j+1] and B[2j];
-// odd lanes (pixel 2j+1) take A[2j+2], B[2j+1] and the green of A[2j+1] and B[2j+2].
-template <class Loader>
+// odd lanes (pixel 2j+1) take A[2j+2], B[2j+1] and the green of A[2j+1] and B[2j+2]. A blend only picks
+// words, so the rule's per-sample step may follow it.
+template <class Rule>
 ZLV_AVX2 inline Window32 LoadWindow16(const uint8_t* a, const uint8_t* b, size_t x)
 {
-    const __m256i a0 = Loader::Load16(a, x), a1 = Loader::Load16(a, x + 1);
-    const __m256i b0 = Loader::Load16(b, x), b1 = Loader::Load16(b, x + 1);
-    return {_mm256_blend_epi16(a0, a1, 0xAA),
-            FloorAverage16(_mm256_blend_epi16(a1, a0, 0xAA), _mm256_blend_epi16(b0, b1, 0xAA)),
-            _mm256_blend_epi16(b1, b0, 0xAA)};
+    const __m256i a0 = WordLoader::Load16(a, x), a1 = WordLoader::Load16(a, x + 1);
+    const __m256i b0 = WordLoader::Load16(b, x), b1 = WordLoader::Load16(b, x + 1);
+    return {Rule::Operand(_mm256_blend_epi16(a0, a1, 0xAA)),
+            FloorAverage16(Rule::Operand(_mm256_blend_epi16(a1, a0, 0xAA)),
+                           Rule::Operand(_mm256_blend_epi16(b0, b1, 0xAA))),
+            Rule::Operand(_mm256_blend_epi16(b1, b0, 0xAA))};
 }
 
-// The top bytes of two blocks of 16 lanes, as 32 bytes in pixel order.
-ZLV_AVX2 inline __m256i TopBytes32(__m256i low, __m256i high)
+// Two blocks of 16 lanes as 32 bytes in pixel order.
+template <class Rule>
+ZLV_AVX2 inline __m256i ChannelBytes32(__m256i low, __m256i high)
 {
-    return _mm256_permute4x64_epi64(_mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8)),
-                                    0xD8);
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(Rule::Channel(low), Rule::Channel(high)), 0xD8);
 }
 
-// 3-byte pixels from rows of 16-bit samples: the green sum runs on the whole samples, and every channel
-// keeps its top byte only at the end.
-ZLV_AVX2 size_t DemosaicWordRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
-                                               bool firstLeads)
+// Byte outputs from rows of 16-bit samples; `firstLeads` as for the byte rows.
+template <class Rule, DemosaicBytes Output>
+ZLV_AVX2 size_t DemosaicWordRow2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                              bool firstLeads)
 {
     return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
-        const Window32 lo = LoadWindow16<WordLoader>(a, b, x), hi = LoadWindow16<WordLoader>(a, b, x + 16);
-        const __m256i first = TopBytes32(lo.first, hi.first);
-        const __m256i green = TopBytes32(lo.green, hi.green);
-        const __m256i second = TopBytes32(lo.second, hi.second);
-        if (firstLeads)
-            StoreInterleaved3(out + 3 * x, first, green, second);
-        else
-            StoreInterleaved3(out + 3 * x, second, green, first);
+        const Window32 lo = LoadWindow16<Rule>(a, b, x), hi = LoadWindow16<Rule>(a, b, x + 16);
+        const __m256i first = ChannelBytes32<Rule>(lo.first, hi.first);
+        const __m256i green = ChannelBytes32<Rule>(lo.green, hi.green);
+        const __m256i second = ChannelBytes32<Rule>(lo.second, hi.second);
+        if constexpr (Output == DemosaicBytes::Color3) {
+            if (firstLeads)
+                StoreInterleaved3(out + 3 * x, first, green, second);
+            else
+                StoreInterleaved3(out + 3 * x, second, green, first);
+        }
+        else {
+            constexpr bool kBt709 = Output == DemosaicBytes::Luma709;
+            const __m256i luma = firstLeads ? Luma32<kBt709>(second, green, first) : Luma32<kBt709>(first, green, second);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
+        }
     });
 }
 
@@ -700,7 +711,7 @@ ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* da
             UnpackStreamSamples<Bits>(b, data, firstB + x0, count, endB);
         },
         [&](size_t x0, const uint8_t* a, const uint8_t* b, size_t n) ZLV_AVX2 {
-            DemosaicWordRow2x2To3BytesAvx2(out + 3 * x0, a, b, n, firstLeads);
+            DemosaicWordRow2x2ToBytesAvx2<WholeSamples, DemosaicBytes::Color3>(out + 3 * x0, a, b, n, firstLeads);
         });
 }
 
@@ -805,16 +816,26 @@ VectorDemosaicRow DemosaicRowOf(DemosaicBytes output)
     }
 }
 
+template <class Rule>
+VectorDemosaicRow WordRowOf(DemosaicBytes output)
+{
+    switch (output) {
+    case DemosaicBytes::Color3: return DemosaicWordRow2x2ToBytesAvx2<Rule, DemosaicBytes::Color3>;
+    case DemosaicBytes::Luma601: return DemosaicWordRow2x2ToBytesAvx2<Rule, DemosaicBytes::Luma601>;
+    default: return DemosaicWordRow2x2ToBytesAvx2<Rule, DemosaicBytes::Luma709>;
+    }
+}
+
 template <bool Swapped>
 VectorDemosaicRow WordDemosaicRowOf(unsigned shift, DemosaicBytes output)
 {
     switch (shift) {
-    case 0: return DemosaicRowOf<WordHighByteLoader<0, Swapped>>(output);
-    case 1: return DemosaicRowOf<WordHighByteLoader<1, Swapped>>(output);
-    case 2: return DemosaicRowOf<WordHighByteLoader<2, Swapped>>(output);
-    case 3: return DemosaicRowOf<WordHighByteLoader<3, Swapped>>(output);
-    case 4: return DemosaicRowOf<WordHighByteLoader<4, Swapped>>(output);
-    case 6: return DemosaicRowOf<WordHighByteLoader<6, Swapped>>(output);
+    case 0: return WordRowOf<ReducedSamples<0, Swapped>>(output);
+    case 1: return WordRowOf<ReducedSamples<1, Swapped>>(output);
+    case 2: return WordRowOf<ReducedSamples<2, Swapped>>(output);
+    case 3: return WordRowOf<ReducedSamples<3, Swapped>>(output);
+    case 4: return WordRowOf<ReducedSamples<4, Swapped>>(output);
+    case 6: return WordRowOf<ReducedSamples<6, Swapped>>(output);
     default: return nullptr;
     }
 }
@@ -837,7 +858,7 @@ VectorDemosaicRow DemosaicWordRow2x2ToBytes(unsigned shift, bool swapped, Demosa
 
 VectorDemosaicRow DemosaicWordRow2x2To3Bytes()
 {
-    return CpuHasAvx2() ? DemosaicWordRow2x2To3BytesAvx2 : nullptr;
+    return CpuHasAvx2() ? DemosaicWordRow2x2ToBytesAvx2<WholeSamples, DemosaicBytes::Color3> : nullptr;
 }
 
 VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits)
