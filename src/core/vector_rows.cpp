@@ -538,7 +538,14 @@ ZLV_AVX2 inline __m256i FloorAverage16(__m256i x, __m256i y)
 // are averaged as they are and every channel keeps its top byte at the end.
 struct WholeSamples {
     ZLV_AVX2 static __m256i Operand(__m256i v) { return v; }
+    ZLV_AVX2 static __m256i Average(__m256i x, __m256i y) { return FloorAverage16(x, y); }
     ZLV_AVX2 static __m256i Channel(__m256i v) { return _mm256_srli_epi16(v, 8); }
+};
+
+// Samples of fewer than 16 bits at the top of their words: their sums are even, so the rounding average
+// is the floor.
+struct TopAlignedSamples : WholeSamples {
+    ZLV_AVX2 static __m256i Average(__m256i x, __m256i y) { return _mm256_avg_epu16(x, y); }
 };
 
 // Samples reduced first: each word (bytes exchanged first when `Swapped`) moved up by `Shift`, cut to
@@ -550,6 +557,7 @@ struct ReducedSamples {
         if (Swapped) v = _mm256_shuffle_epi8(v, Mask(kSwapBytePairs));
         return _mm256_srli_epi16(_mm256_slli_epi16(v, Shift), 8);
     }
+    ZLV_AVX2 static __m256i Average(__m256i x, __m256i y) { return FloorAverage16(x, y); }
     ZLV_AVX2 static __m256i Channel(__m256i v) { return v; }
 };
 
@@ -563,8 +571,8 @@ ZLV_AVX2 inline Window32 LoadWindow16(const uint8_t* a, const uint8_t* b, size_t
     const __m256i a0 = WordLoader::Load16(a, x), a1 = WordLoader::Load16(a, x + 1);
     const __m256i b0 = WordLoader::Load16(b, x), b1 = WordLoader::Load16(b, x + 1);
     return {Rule::Operand(_mm256_blend_epi16(a0, a1, 0xAA)),
-            FloorAverage16(Rule::Operand(_mm256_blend_epi16(a1, a0, 0xAA)),
-                           Rule::Operand(_mm256_blend_epi16(b0, b1, 0xAA))),
+            Rule::Average(Rule::Operand(_mm256_blend_epi16(a1, a0, 0xAA)),
+                          Rule::Operand(_mm256_blend_epi16(b0, b1, 0xAA))),
             Rule::Operand(_mm256_blend_epi16(b1, b0, 0xAA))};
 }
 
@@ -711,7 +719,7 @@ ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* da
             UnpackStreamSamples<Bits>(b, data, firstB + x0, count, endB);
         },
         [&](size_t x0, const uint8_t* a, const uint8_t* b, size_t n) ZLV_AVX2 {
-            DemosaicWordRow2x2ToBytesAvx2<WholeSamples, DemosaicBytes::Color3>(out + 3 * x0, a, b, n, firstLeads);
+            DemosaicWordRow2x2ToBytesAvx2<TopAlignedSamples, DemosaicBytes::Color3>(out + 3 * x0, a, b, n, firstLeads);
         });
 }
 
