@@ -37,8 +37,8 @@ template <class Samples>
 inline constexpr bool kHasVectorRows = false;
 template <>
 inline constexpr bool kHasVectorRows<ByteSamples> = true;
-template <>
-inline constexpr bool kHasVectorRows<WordSamples<16>> = true;
+template <unsigned Shift, bool Swapped>
+inline constexpr bool kHasVectorRows<WordSamples<16, Shift, Swapped>> = true;
 template <unsigned Shift, bool Swapped>
 inline constexpr bool kHasVectorRows<HighBytesOf<WordSamples<16, Shift, Swapped>>> = true;
 template <>
@@ -50,6 +50,11 @@ inline size_t RunVectorRow(VectorDemosaicRow vector, uint8_t* out, const uint8_t
                            bool firstLeads)
 {
     return vector(out, a, b, width, firstLeads);
+}
+inline size_t RunVectorRow(const VectorDemosaicWordRow& vector, uint8_t* out, const uint8_t* a, const uint8_t* b,
+                           size_t width, bool firstLeads)
+{
+    return vector.run(out, a, b, width, firstLeads, vector.shift, vector.drop);
 }
 template <unsigned Bits>
 size_t RunVectorRow(VectorDemosaicStreamRow vector, uint8_t* out, const PackedStreamRow<Bits>& a,
@@ -63,7 +68,7 @@ size_t RunVectorRow(VectorDemosaicStreamRow vector, uint8_t* out, const PackedSt
 template <class Writer, class VectorRow = VectorDemosaicRow>
 struct PixelRowSink {
     uint8_t* row;
-    VectorRow vector = nullptr;
+    VectorRow vector{};
 
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
@@ -130,7 +135,7 @@ void Demosaic2x2Rows(const void* source, size_t width, size_t height, uint32_t p
 // the row above. `vector`, where the samples and the output have one, converts a leading run of each row.
 template <class Samples, uint32_t Code, LastColumn Tail, class VectorRow = VectorDemosaicRow>
 void Demosaic2x2Image(uint8_t* destination, const void* source, size_t width, size_t height, uint32_t pattern,
-                      VectorRow vector = nullptr)
+                      VectorRow vector = {})
 {
     using Writer = PixelWriter<Code, Samples::kBits>;
     Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, [&](size_t y) {

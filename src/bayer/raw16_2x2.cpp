@@ -18,11 +18,16 @@ int32_t TransformRaw16(void* destination, const void* source, uint32_t width, ui
     const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
     const bool served = WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 23, 30>(code, [&](auto c) {
         // The sums run on the full samples; an 8-bit output drops the low byte only when it stores.
-        constexpr OutputFormat kFormat = kOutputFormats[decltype(c)::value];
-        const VectorDemosaicRow vector =
-            kFormat.channels == 3 && kFormat.bits == 8 ? DemosaicWordRow2x2To3Bytes() : nullptr;
-        Demosaic2x2Image<WordSamples<16>, decltype(c)::value, LastColumn::CopyPixel>(
-            static_cast<uint8_t*>(destination), source, width, height, pattern, vector);
+        constexpr uint32_t kCode = decltype(c)::value;
+        constexpr OutputFormat kFormat = kOutputFormats[kCode];
+        auto* dst = static_cast<uint8_t*>(destination);
+        if constexpr (kFormat.channels == 3 && kFormat.bits == 16)
+            Demosaic2x2Image<WordSamples<16>, kCode, LastColumn::CopyPixel>(dst, source, width, height, pattern,
+                                                                             DemosaicWordRow2x2To3Words(0, false, 0));
+        else
+            Demosaic2x2Image<WordSamples<16>, kCode, LastColumn::CopyPixel>(
+                dst, source, width, height, pattern,
+                kFormat.channels == 3 && kFormat.bits == 8 ? DemosaicWordRow2x2To3Bytes() : nullptr);
     });
     return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }

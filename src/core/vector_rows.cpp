@@ -39,6 +39,18 @@ constexpr ShuffleMask ScatterMask(int plane, int chunk)
     return m;
 }
 
+// The same for 16-bit channels: chunk `chunk` of eight 6-byte pixels takes the words of plane `plane`.
+constexpr ShuffleMask WordScatterMask(int plane, int chunk)
+{
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) {
+        const int byte = 16 * chunk + j;
+        m.bytes[j] = m.bytes[j + 16] =
+            static_cast<int8_t>((byte % 6) / 2 == plane ? 2 * (byte / 6) + byte % 2 : -128);
+    }
+    return m;
+}
+
 constexpr ShuffleMask kGather[3][3] = {
     {GatherMask(0, 0), GatherMask(0, 1), GatherMask(0, 2)},
     {GatherMask(1, 0), GatherMask(1, 1), GatherMask(1, 2)},
@@ -48,6 +60,11 @@ constexpr ShuffleMask kScatter[3][3] = {
     {ScatterMask(0, 0), ScatterMask(0, 1), ScatterMask(0, 2)},
     {ScatterMask(1, 0), ScatterMask(1, 1), ScatterMask(1, 2)},
     {ScatterMask(2, 0), ScatterMask(2, 1), ScatterMask(2, 2)},
+};
+constexpr ShuffleMask kWordScatter[3][3] = {
+    {WordScatterMask(0, 0), WordScatterMask(0, 1), WordScatterMask(0, 2)},
+    {WordScatterMask(1, 0), WordScatterMask(1, 1), WordScatterMask(1, 2)},
+    {WordScatterMask(2, 0), WordScatterMask(2, 1), WordScatterMask(2, 2)},
 };
 
 ZLV_AVX2 inline __m256i Mask(const ShuffleMask& m)
@@ -69,14 +86,16 @@ ZLV_AVX2 inline __m256i Gather(int channel, __m256i c0, __m256i c1, __m256i c2)
                            _mm256_shuffle_epi8(c2, Mask(kGather[channel][2])));
 }
 
-// Interleaves three planes of 32 bytes (two lanes of 16 pixels) into 96 bytes of 3-byte pixels.
-ZLV_AVX2 inline void StoreInterleaved3(uint8_t* out, __m256i p0, __m256i p1, __m256i p2)
+// Interleaves three planes of 32 bytes (two lanes of 16 pixels) into 96 bytes of 3-byte pixels, or with
+// kWordScatter three planes of 16 words (two lanes of 8 pixels) into 96 bytes of 6-byte pixels.
+ZLV_AVX2 inline void StoreInterleaved3(uint8_t* out, __m256i p0, __m256i p1, __m256i p2,
+                                       const ShuffleMask (&scatter)[3][3] = kScatter)
 {
     __m256i chunk[3];
     for (int k = 0; k < 3; ++k)
-        chunk[k] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(p0, Mask(kScatter[0][k])),
-                                                   _mm256_shuffle_epi8(p1, Mask(kScatter[1][k]))),
-                                   _mm256_shuffle_epi8(p2, Mask(kScatter[2][k])));
+        chunk[k] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(p0, Mask(scatter[0][k])),
+                                                   _mm256_shuffle_epi8(p1, Mask(scatter[1][k]))),
+                                   _mm256_shuffle_epi8(p2, Mask(scatter[2][k])));
     // Lane 0 holds bytes 0-47, lane 1 bytes 48-95.
     auto* o = reinterpret_cast<__m256i*>(out);
     _mm256_storeu_si256(o, _mm256_permute2x128_si256(chunk[0], chunk[1], 0x20));
@@ -607,6 +626,47 @@ ZLV_AVX2 size_t DemosaicWordRow2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, co
     });
 }
 
+// 16-bit words moved up by a run-time count (bytes exchanged first when `Swapped`), cut to 16 bits:
+// the whole samples of the container's outputs wider than 8 bits.
+template <bool Swapped>
+struct ShiftedWords {
+    __m128i shift;
+    ZLV_AVX2 __m256i Operand(__m256i v) const
+    {
+        if (Swapped) v = _mm256_shuffle_epi8(v, Mask(kSwapBytePairs));
+        return _mm256_sll_epi16(v, shift);
+    }
+};
+
+// 6-byte pixels of 16-bit words from rows of 16-bit samples: every channel of the window, the green the
+// floor of the halved sum, shifted right by `drop` bits.
+template <bool Swapped>
+ZLV_AVX2 size_t DemosaicWordRow2x2To3WordsAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                               bool firstLeads, unsigned shift, unsigned drop)
+{
+    const ShiftedWords<Swapped> words{_mm_cvtsi32_si128(static_cast<int>(shift))};
+    const __m128i dropCount = _mm_cvtsi32_si128(static_cast<int>(drop));
+    if (width < 18) return 0;
+    auto step = [&](size_t x) ZLV_AVX2 {
+        const __m256i a0 = words.Operand(WordLoader::Load16(a, x)), a1 = words.Operand(WordLoader::Load16(a, x + 1));
+        const __m256i b0 = words.Operand(WordLoader::Load16(b, x)), b1 = words.Operand(WordLoader::Load16(b, x + 1));
+        const __m256i first = _mm256_srl_epi16(_mm256_blend_epi16(a0, a1, 0xAA), dropCount);
+        const __m256i green = _mm256_srl_epi16(
+            FloorAverage16(_mm256_blend_epi16(a1, a0, 0xAA), _mm256_blend_epi16(b0, b1, 0xAA)), dropCount);
+        const __m256i second = _mm256_srl_epi16(_mm256_blend_epi16(b1, b0, 0xAA), dropCount);
+        if (firstLeads)
+            StoreInterleaved3(out + 6 * x, first, green, second, kWordScatter);
+        else
+            StoreInterleaved3(out + 6 * x, second, green, first, kWordScatter);
+    };
+    // 16 pixels a step from x = 0 while the window stays left of the last column, then one step that
+    // ends at pixel width-3, as for the byte rows.
+    size_t x = 0;
+    for (; x + 18 <= width; x += 16) step(x);
+    if (x < width - 2) step(width - 18);
+    return width - 2;
+}
+
 // Rows whose samples are unpacked into stack buffers first, kChunkPixels output pixels at a time, for
 // the window rows above to run on. A chunk of n pixels from x0 (even) needs samples x0 to x0 + n of both
 // rows; a last chunk shorter than one vector step is moved back over pixels already done, which it
@@ -883,6 +943,12 @@ VectorDemosaicRow DemosaicPacked12Row2x2ToBytes(DemosaicBytes output)
     case DemosaicBytes::Luma601: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Luma601>;
     default: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Luma709>;
     }
+}
+
+VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, unsigned drop)
+{
+    if (!CpuHasAvx2()) return {};
+    return {swapped ? DemosaicWordRow2x2To3WordsAvx2<true> : DemosaicWordRow2x2To3WordsAvx2<false>, shift, drop};
 }
 
 }  // namespace zlv

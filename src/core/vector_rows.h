@@ -49,6 +49,17 @@ VectorDemosaicRow DemosaicWordRow2x2To3Bytes();
 // Bayer row of 12Packed pairs to 8-bit outputs, which take each sample's high byte as an 8-bit sample.
 VectorDemosaicRow DemosaicPacked12Row2x2ToBytes(DemosaicBytes output);
 
+// Bayer row of 16-bit words (bytes exchanged when `swapped`, moved up by `shift` and cut to 16 bits) to
+// 3-channel outputs of 16-bit words, each channel shifted right by `drop`; the same span and meaning of
+// `firstLeads` as a VectorDemosaicRow. Empty where the processor lacks the instructions.
+struct VectorDemosaicWordRow {
+    size_t (*run)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width, bool firstLeads, unsigned shift,
+                  unsigned drop) = nullptr;
+    unsigned shift = 0, drop = 0;
+    explicit operator bool() const { return run != nullptr; }
+};
+VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, unsigned drop);
+
 // 2x2 demosaic of one row of a 12p or 10p stream into BGR8/RGB8, the rows given as the stream index of
 // their first sample; the same span and meaning of `firstLeads` as a VectorDemosaicRow. Reads only bytes
 // that hold samples of the two rows (and, for a row that starts inside a byte group, the group's start).
