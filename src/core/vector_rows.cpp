@@ -331,6 +331,46 @@ ZLV_AVX2 inline void Widen(__m256i v, __m256i& lo, __m256i& hi)
     hi = _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
 }
 
+// The chroma term ((128 own - wr r - wg g) >> 8) + 128 of 16 pixels in 16-bit lanes: both products sum to
+// at most 32640 and 128 own is at most 32640, so the signed difference fits, and the arithmetic shift is
+// the rule's.
+ZLV_AVX2 inline __m256i ChromaOf16(__m256i own, __m256i r, short wr, __m256i g, short wg)
+{
+    const __m256i weighed = _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(wr)),
+                                             _mm256_mullo_epi16(g, _mm256_set1_epi16(wg)));
+    const __m256i difference = _mm256_sub_epi16(_mm256_slli_epi16(own, 7), weighed);
+    return _mm256_add_epi16(_mm256_srai_epi16(difference, 8), _mm256_set1_epi16(128));
+}
+
+// Y = (77 R + 150 G + 29 B) >> 8, U = ((128 B - 43 R - 85 G) >> 8) + 128, V = ((128 R - 107 G - 21 B) >> 8)
+// + 128 of 32 pixels, as bytes in pixel order.
+ZLV_AVX2 inline void Yuv444Of32(__m256i r, __m256i g, __m256i b, __m256i& y, __m256i& u, __m256i& v)
+{
+    __m256i r0, r1, g0, g1, b0, b1;
+    Widen(r, r0, r1);
+    Widen(g, g0, g1);
+    Widen(b, b0, b1);
+    y = Luma32<false>(r, g, b);
+    u = _mm256_packus_epi16(ChromaOf16(b0, r0, 43, g0, 85), ChromaOf16(b1, r1, 43, g1, 85));
+    // V weighs G and B; the helper's "r, g" are its two weighed channels.
+    v = _mm256_packus_epi16(ChromaOf16(r0, g0, 107, b0, 21), ChromaOf16(r1, g1, 107, b1, 21));
+}
+
+// Y U V bytes of each pixel; `firstLeads`: the window's first colour is red.
+ZLV_AVX2 size_t DemosaicRow2x2ToYuv444Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                           bool firstLeads)
+{
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+        const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+        __m256i y, u, v;
+        if (firstLeads)
+            Yuv444Of32(w.first, w.green, w.second, y, u, v);
+        else
+            Yuv444Of32(w.second, w.green, w.first, y, u, v);
+        StoreInterleaved3(out + 3 * x, y, u, v);
+    });
+}
+
 ZLV_AVX2 size_t DemosaicRow3x3To3BytesAvx2(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
                                            size_t width, bool redRow, bool ownFirst, bool rgbOrder)
 {
@@ -950,5 +990,7 @@ VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, u
     if (!CpuHasAvx2()) return {};
     return {swapped ? DemosaicWordRow2x2To3WordsAvx2<true> : DemosaicWordRow2x2To3WordsAvx2<false>, shift, drop};
 }
+
+VectorDemosaicRow DemosaicRow2x2ToYuv444() { return CpuHasAvx2() ? DemosaicRow2x2ToYuv444Avx2 : nullptr; }
 
 }  // namespace zlv

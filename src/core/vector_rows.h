@@ -39,6 +39,8 @@ VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder);
 // Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
 VectorDemosaicRow DemosaicRow2x2To3Bytes();
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
+// Bayer row to the integer demosaics' Y U V bytes; `firstLeads` here means the window's first colour is red.
+VectorDemosaicRow DemosaicRow2x2ToYuv444();
 // The same from rows of 16-bit words whose samples are reduced to their top byte first (each word, bytes
 // exchanged when `swapped`, moved up by `shift` and cut to 16 bits); the rows are byte addresses.
 enum class DemosaicBytes { Color3, Luma601, Luma709 };
