@@ -243,16 +243,20 @@ constexpr ShuffleMask kSwapBytePairs = [] {
     return m;
 }();
 
-template <class Loader>
-ZLV_AVX2 inline Window32 LoadWindow32(const uint8_t* a, const uint8_t* b, size_t x)
+// The window from the samples of both rows at x (a0, b0) and at x + 1 (a1, b1).
+ZLV_AVX2 inline Window32 WindowOf32(__m256i a0, __m256i a1, __m256i b0, __m256i b1)
 {
     const __m256i odd = _mm256_set1_epi16(static_cast<short>(0xFF00));
     const __m256i oddTwice = Mask(kOddTwice);
-    const __m256i a0 = Loader::Load32(a, x), a1 = Loader::Load32(a, x + 1);
-    const __m256i b0 = Loader::Load32(b, x), b1 = Loader::Load32(b, x + 1);
     return {_mm256_blendv_epi8(a0, a1, odd),
             FloorAverage(_mm256_shuffle_epi8(a0, oddTwice), _mm256_blendv_epi8(b0, b1, odd)),
             _mm256_shuffle_epi8(b0, oddTwice)};
+}
+
+template <class Loader>
+ZLV_AVX2 inline Window32 LoadWindow32(const uint8_t* a, const uint8_t* b, size_t x)
+{
+    return WindowOf32(Loader::Load32(a, x), Loader::Load32(a, x + 1), Loader::Load32(b, x), Loader::Load32(b, x + 1));
 }
 
 // The vector steps of a row: 32 pixels from x = 0 while the window stays left of the last column, then
@@ -707,6 +711,59 @@ ZLV_AVX2 size_t DemosaicWordRow2x2To3WordsAvx2(uint8_t* out, const uint8_t* a, c
     return width - 2;
 }
 
+// 32 samples from column x of a row of 16-bit words as the bytes the container's 8-bit outputs use, in
+// pixel order.
+template <unsigned Shift, bool Swapped>
+ZLV_AVX2 inline __m256i ReducedBytes32(const uint8_t* row, size_t x)
+{
+    using Rule = ReducedSamples<Shift, Swapped>;
+    return _mm256_permute4x64_epi64(
+        _mm256_packus_epi16(Rule::Operand(WordLoader::Load16(row, x)), Rule::Operand(WordLoader::Load16(row, x + 16))),
+        0xD8);
+}
+
+// The 32 bytes from the second byte of `current` on: its bytes 1-31, then the first byte of `next`.
+ZLV_AVX2 inline __m256i OneByteOn(__m256i current, __m256i next)
+{
+    return _mm256_alignr_epi8(_mm256_permute2x128_si256(current, next, 0x21), current, 1);
+}
+
+// The container's 8-bit outputs: each block of 32 samples is reduced to bytes once, and the samples one
+// further on are taken from it and the next block, which the next step uses in its turn. The steps stop
+// while the next block lies inside the row; the word window does the rest from there.
+template <unsigned Shift, bool Swapped, DemosaicBytes Output>
+ZLV_AVX2 size_t DemosaicReducedRow2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                                 bool firstLeads)
+{
+    constexpr size_t kOutBytes = Output == DemosaicBytes::Color3 ? 3 : 1;
+    size_t x = 0;
+    if (width >= 66) {
+        __m256i currentA = ReducedBytes32<Shift, Swapped>(a, 0), currentB = ReducedBytes32<Shift, Swapped>(b, 0);
+        for (; x + 66 <= width; x += 32) {
+            const __m256i nextA = ReducedBytes32<Shift, Swapped>(a, x + 32);
+            const __m256i nextB = ReducedBytes32<Shift, Swapped>(b, x + 32);
+            const Window32 w = WindowOf32(currentA, OneByteOn(currentA, nextA), currentB, OneByteOn(currentB, nextB));
+            if constexpr (Output == DemosaicBytes::Color3) {
+                if (firstLeads)
+                    StoreInterleaved3(out + 3 * x, w.first, w.green, w.second);
+                else
+                    StoreInterleaved3(out + 3 * x, w.second, w.green, w.first);
+            }
+            else {
+                constexpr bool kBt709 = Output == DemosaicBytes::Luma709;
+                const __m256i luma = firstLeads ? Luma32<kBt709>(w.second, w.green, w.first)
+                                                : Luma32<kBt709>(w.first, w.green, w.second);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
+            }
+            currentA = nextA;
+            currentB = nextB;
+        }
+    }
+    // x is even, so the pixels from x have the row's own roles.
+    return x + DemosaicWordRow2x2ToBytesAvx2<ReducedSamples<Shift, Swapped>, Output>(out + kOutBytes * x, a + 2 * x,
+                                                                                     b + 2 * x, width - x, firstLeads);
+}
+
 // Rows whose samples are unpacked into stack buffers first, kChunkPixels output pixels at a time, for
 // the window rows above to run on. A chunk of n pixels from x0 (even) needs samples x0 to x0 + n of both
 // rows; a last chunk shorter than one vector step is moved back over pixels already done, which it
@@ -924,13 +981,13 @@ VectorDemosaicRow DemosaicRowOf(DemosaicBytes output)
     }
 }
 
-template <class Rule>
-VectorDemosaicRow WordRowOf(DemosaicBytes output)
+template <unsigned Shift, bool Swapped>
+VectorDemosaicRow ReducedRowOf(DemosaicBytes output)
 {
     switch (output) {
-    case DemosaicBytes::Color3: return DemosaicWordRow2x2ToBytesAvx2<Rule, DemosaicBytes::Color3>;
-    case DemosaicBytes::Luma601: return DemosaicWordRow2x2ToBytesAvx2<Rule, DemosaicBytes::Luma601>;
-    default: return DemosaicWordRow2x2ToBytesAvx2<Rule, DemosaicBytes::Luma709>;
+    case DemosaicBytes::Color3: return DemosaicReducedRow2x2ToBytesAvx2<Shift, Swapped, DemosaicBytes::Color3>;
+    case DemosaicBytes::Luma601: return DemosaicReducedRow2x2ToBytesAvx2<Shift, Swapped, DemosaicBytes::Luma601>;
+    default: return DemosaicReducedRow2x2ToBytesAvx2<Shift, Swapped, DemosaicBytes::Luma709>;
     }
 }
 
@@ -938,12 +995,12 @@ template <bool Swapped>
 VectorDemosaicRow WordDemosaicRowOf(unsigned shift, DemosaicBytes output)
 {
     switch (shift) {
-    case 0: return WordRowOf<ReducedSamples<0, Swapped>>(output);
-    case 1: return WordRowOf<ReducedSamples<1, Swapped>>(output);
-    case 2: return WordRowOf<ReducedSamples<2, Swapped>>(output);
-    case 3: return WordRowOf<ReducedSamples<3, Swapped>>(output);
-    case 4: return WordRowOf<ReducedSamples<4, Swapped>>(output);
-    case 6: return WordRowOf<ReducedSamples<6, Swapped>>(output);
+    case 0: return ReducedRowOf<0, Swapped>(output);
+    case 1: return ReducedRowOf<1, Swapped>(output);
+    case 2: return ReducedRowOf<2, Swapped>(output);
+    case 3: return ReducedRowOf<3, Swapped>(output);
+    case 4: return ReducedRowOf<4, Swapped>(output);
+    case 6: return ReducedRowOf<6, Swapped>(output);
     default: return nullptr;
     }
 }
