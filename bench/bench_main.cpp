@@ -73,7 +73,7 @@ struct Target {
     const char* frame;  // nullptr: every frame size
     const char* threads;  // nullptr: all threads and one
     bool againstPeer;   // false: against memcpy
-    double minimum;
+    double minimum;  // 0: the ratio is reported, with no verdict
     const char* againstConversion = nullptr;  // set: against this conversion at the same frame and threads
 };
 
@@ -121,6 +121,10 @@ const Target kTargets[] = {
     {"CygmTransformToBgr8_Bin", nullptr, "all", false, 0.5},
     {"CygmToBgr8_3x3", nullptr, nullptr, false, 0.8, "Raw8ToBgr8_3x3"},
     {"CygmTransformToBgr8_3x3", nullptr, nullptr, false, 0.8, "Raw8ToBgr8_3x3"},
+    // The integer demosaics make several passes by design: their ratio to the 2x2 demosaic is reported.
+    {"Raw8ToBgr8_IntYUV422", nullptr, nullptr, false, 0.0, "Raw8ToBgr8"},
+    {"Raw8ToBgr8_IntJQRT", nullptr, nullptr, false, 0.0, "Raw8ToBgr8"},
+    {"Raw8ToBgr8_IntJQRTV", nullptr, nullptr, false, 0.0, "Raw8ToBgr8"},
 };
 
 bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }
@@ -187,6 +191,11 @@ void PrintRatios(const std::vector<Comparison>& table, const Measurements& resul
                 continue;
             }
             const double ratio = rate / other;
+            if (target.minimum <= 0.0) {
+                std::printf("%-26s %-10s %-7s /%-6s: %5.2f\n", row.conversion.c_str(), row.frame.c_str(),
+                            row.threads.c_str(), against, ratio);
+                continue;
+            }
             std::printf("%-26s %-10s %-7s /%-6s >= %.2f: %5.2f  %s\n", row.conversion.c_str(), row.frame.c_str(),
                         row.threads.c_str(), against, target.minimum, ratio,
                         ratio >= target.minimum ? "met" : "MISSED");

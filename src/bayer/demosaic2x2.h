@@ -33,20 +33,44 @@ struct Rgb {
     uint32_t r, g, b;
 };
 
-// The sample readers that the vector rows serve: bytes, and words reduced to their top byte.
+// The sample readers that the vector rows serve: bytes, whole 16-bit words, words reduced to their top
+// byte, the high bytes of 12Packed pairs and the 12p and 10p streams.
 template <class Samples>
 inline constexpr bool kHasVectorRows = false;
 template <>
 inline constexpr bool kHasVectorRows<ByteSamples> = true;
 template <unsigned Shift, bool Swapped>
+inline constexpr bool kHasVectorRows<WordSamples<16, Shift, Swapped>> = true;
+template <unsigned Shift, bool Swapped>
 inline constexpr bool kHasVectorRows<HighBytesOf<WordSamples<16, Shift, Swapped>>> = true;
+template <>
+inline constexpr bool kHasVectorRows<Packed12HighBytes> = true;
+template <unsigned Bits>
+inline constexpr bool kHasVectorRows<PackedStreamSamples<Bits>> = true;
+
+inline size_t RunVectorRow(VectorDemosaicRow vector, uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                           bool firstLeads)
+{
+    return vector(out, a, b, width, firstLeads);
+}
+inline size_t RunVectorRow(const VectorDemosaicWordRow& vector, uint8_t* out, const uint8_t* a, const uint8_t* b,
+                           size_t width, bool firstLeads)
+{
+    return vector.run(out, a, b, width, firstLeads, vector.shift, vector.drop);
+}
+template <unsigned Bits>
+size_t RunVectorRow(VectorDemosaicStreamRow vector, uint8_t* out, const PackedStreamRow<Bits>& a,
+                    const PackedStreamRow<Bits>& b, size_t width, bool firstLeads)
+{
+    return vector(out, a.stream.data, a.first, b.first, width, firstLeads);
+}
 
 // Writes pixels of one output code into one destination row; `vector`, where the caller has one for
 // this output, converts a leading run of the row.
-template <class Writer>
+template <class Writer, class VectorRow = VectorDemosaicRow>
 struct PixelRowSink {
     uint8_t* row;
-    VectorDemosaicRow vector = nullptr;
+    VectorRow vector{};
 
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
@@ -55,10 +79,10 @@ struct PixelRowSink {
     }
 
     template <class Samples, bool FirstIsRed>
-    size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
+    size_t VectorPixels(const typename Samples::Row& a, const typename Samples::Row& b, size_t width)
     {
         if constexpr (kHasVectorRows<Samples>)
-            if (vector) return vector(row, a, b, width, FirstIsRed == Writer::kFormat.rgbOrder);
+            if (vector) return RunVectorRow(vector, row, a, b, width, FirstIsRed == Writer::kFormat.rgbOrder);
         return 0;
     }
     void RepeatPrevious(size_t x)
@@ -141,14 +165,14 @@ void Demosaic2x2Rows(const void* source, size_t width, size_t height, uint32_t p
 }
 
 // The whole image for output `Code`: rows 0 to height-2 by the window, then the last row as a copy of
-// the row above. `vector`, for byte samples, converts a leading run of each row.
-template <class Samples, uint32_t Code, LastColumn Tail>
+// the row above. `vector`, where the samples and the output have one, converts a leading run of each row.
+template <class Samples, uint32_t Code, LastColumn Tail, class VectorRow = VectorDemosaicRow>
 void Demosaic2x2Image(uint8_t* destination, const void* source, size_t width, size_t height, uint32_t pattern,
-                      VectorDemosaicRow vector = nullptr)
+                      VectorRow vector = {})
 {
     using Writer = PixelWriter<Code, Samples::kBits>;
     Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, [&](size_t y) {
-        return PixelRowSink<Writer>{destination + y * width * Writer::kBytes, vector};
+        return PixelRowSink<Writer, VectorRow>{destination + y * width * Writer::kBytes, vector};
     });
     RepeatRowAbove<Writer::kBytes>(destination, width, height);
 }

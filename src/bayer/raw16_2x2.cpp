@@ -27,8 +27,15 @@ bool DemosaicRaw16(uint8_t* destination, const void* source, size_t width, size_
 {
     return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 23, 30>(code, [&](auto c) {
         // The sums run on the full samples; an 8-bit output drops the low byte only when it stores.
-        Demosaic2x2Image<WordSamples<16>, decltype(c)::value, LastColumn::CopyPixel>(destination, source, width,
-                                                                                    height, pattern);
+        constexpr uint32_t kCode = decltype(c)::value;
+        constexpr OutputFormat kFormat = kOutputFormats[kCode];
+        if constexpr (kFormat.channels == 3 && kFormat.bits == 16)
+            Demosaic2x2Image<WordSamples<16>, kCode, LastColumn::CopyPixel>(destination, source, width, height,
+                                                                             pattern, DemosaicWordRow2x2To3Words(0, false, 0));
+        else
+            Demosaic2x2Image<WordSamples<16>, kCode, LastColumn::CopyPixel>(
+                destination, source, width, height, pattern,
+                kFormat.channels == 3 && kFormat.bits == 8 ? DemosaicWordRow2x2To3Bytes() : nullptr);
     });
 }
 

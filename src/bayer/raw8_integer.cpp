@@ -24,6 +24,7 @@ namespace {
 // and V within 0..255 without a clamp.
 struct Yuv444RowSink {
     uint8_t* row;
+    VectorDemosaicRow vector;
 
     static void Store(uint8_t* p, Rgb c)
     {
@@ -37,10 +38,10 @@ struct Yuv444RowSink {
         Store(row + 3 * x, p0);
         Store(row + 3 * (x + 1), p1);
     }
-    template <class Samples, bool>
-    size_t VectorPixels(typename Samples::Row, typename Samples::Row, size_t)
+    template <class Samples, bool FirstIsRed>
+    size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
     {
-        return 0;
+        return vector ? vector(row, a, b, width, FirstIsRed) : 0;
     }
 };
 
@@ -158,8 +159,9 @@ ThroughYuvResult DemosaicRaw8ThroughYuv(const YuvConverter& converter, Yuv444Sub
 void DemosaicRaw8ToYuv444(const YuvConverter&, uint8_t* yuv444, const uint8_t* raw8, uint32_t width, uint32_t height,
                           uint32_t pattern)
 {
+    const VectorDemosaicRow vector = DemosaicRow2x2ToYuv444();
     Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(raw8, width, height, pattern, [&](size_t y) {
-        return Yuv444RowSink{yuv444 + 3 * y * width};
+        return Yuv444RowSink{yuv444 + 3 * y * width, vector};
     });
     RepeatRowAbove<3>(yuv444, width, height);
 }

@@ -17,8 +17,12 @@ bool DemosaicPackedStream(uint8_t* destination, const uint8_t* source, size_t wi
                           uint32_t pattern)
 {
     return WithOutputCode<Codes...>(code, [&](auto outputCode) {
-        Demosaic2x2Image<PackedStreamSamples<Bits>, decltype(outputCode)::value, LastColumn::CopyPixel>(
-            destination, source, width, height, pattern);
+        constexpr uint32_t kCode = decltype(outputCode)::value;
+        constexpr OutputFormat kFormat = kOutputFormats[kCode];
+        const VectorDemosaicStreamRow vector =
+            kFormat.channels == 3 && kFormat.bits == 8 ? DemosaicStreamRow2x2To3Bytes(Bits) : nullptr;
+        Demosaic2x2Image<PackedStreamSamples<Bits>, kCode, LastColumn::CopyPixel>(destination, source, width,
+                                                                                  height, pattern, vector);
     });
 }
 
@@ -50,11 +54,18 @@ bool DemosaicRaw12Packed(uint8_t* destination, const uint8_t* source, size_t wid
 {
     return WithOutputCode<0, 1, 2, 3, 4, 5, 13, 14, 18, 21, 25, 28>(code, [&](auto outputCode) {
         constexpr uint32_t kCode = decltype(outputCode)::value;
-        if constexpr (kOutputFormats[kCode].bits == 8)
+        constexpr OutputFormat kFormat = kOutputFormats[kCode];
+        if constexpr (kFormat.bits == 8) {
             // 8-bit outputs average the high bytes, and the last column is computed again from the window
             // before it, leaving its fourth byte alone.
+            const VectorDemosaicRow vector =
+                kFormat.channels == 3   ? DemosaicPacked12Row2x2ToBytes(DemosaicBytes::Color3)
+                : kFormat.channels == 1 ? DemosaicPacked12Row2x2ToBytes(
+                                              kFormat.luma == Luma::Bt709 ? DemosaicBytes::Luma709 : DemosaicBytes::Luma601)
+                                        : nullptr;
             Demosaic2x2Image<Packed12HighBytes, kCode, LastColumn::Recompute>(destination, source, width, height,
-                                                                               pattern);
+                                                                               pattern, vector);
+        }
         else
             Demosaic2x2Image<Packed12Samples, kCode, LastColumn::CopyPixel>(destination, source, width, height,
                                                                              pattern);

@@ -35,6 +35,9 @@ void DemosaicContainer(void* destination, const void* source, size_t width, size
         Demosaic2x2Image<HighBytesOf<Words>, Code, LastColumn::CopyPixel>(dst, source, width, height, pattern,
                                                                            vector);
     }
+    else if constexpr (kFormat.channels == 3)
+        Demosaic2x2Image<Words, Code, LastColumn::CopyPixel>(dst, source, width, height, pattern,
+                                                             DemosaicWordRow2x2To3Words(Shift, Swapped, 16 - kFormat.bits));
     else
         Demosaic2x2Image<Words, ContainerWriterCode(Code), LastColumn::CopyPixel>(dst, source, width, height, pattern);
 }

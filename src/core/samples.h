@@ -154,15 +154,19 @@ struct Packed12HighBytes {
     static uint32_t At(Row row, size_t x) { return row[3 * (x / 2) + 2 * (x % 2)]; }
 };
 
+// A row of a bit-packed stream: the stream and the index of the row's first pixel in it.
+template <unsigned Bits>
+struct PackedStreamRow {
+    PackedPixelStream<Bits> stream;
+    size_t first;
+};
+
 // Bayer rows of a bit-packed stream, each sample moved to the top of 16 bits. A row is the stream position
 // of its first pixel, so a row may begin inside a byte.
 template <unsigned Bits>
 struct PackedStreamSamples {
     static constexpr unsigned kBits = 16;
-    struct Row {
-        PackedPixelStream<Bits> stream;
-        size_t first;
-    };
+    using Row = PackedStreamRow<Bits>;
     static Row RowOf(const void* image, size_t width, size_t y)
     {
         return {{static_cast<const uint8_t*>(image)}, y * width};

@@ -41,6 +41,18 @@ constexpr ShuffleMask ScatterMask(int plane, int chunk)
     return m;
 }
 
+// The same for 16-bit channels: chunk `chunk` of eight 6-byte pixels takes the words of plane `plane`.
+constexpr ShuffleMask WordScatterMask(int plane, int chunk)
+{
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) {
+        const int byte = 16 * chunk + j;
+        m.bytes[j] = m.bytes[j + 16] =
+            static_cast<int8_t>((byte % 6) / 2 == plane ? 2 * (byte / 6) + byte % 2 : -128);
+    }
+    return m;
+}
+
 constexpr ShuffleMask kGather[3][3] = {
     {GatherMask(0, 0), GatherMask(0, 1), GatherMask(0, 2)},
     {GatherMask(1, 0), GatherMask(1, 1), GatherMask(1, 2)},
@@ -50,6 +62,11 @@ constexpr ShuffleMask kScatter[3][3] = {
     {ScatterMask(0, 0), ScatterMask(0, 1), ScatterMask(0, 2)},
     {ScatterMask(1, 0), ScatterMask(1, 1), ScatterMask(1, 2)},
     {ScatterMask(2, 0), ScatterMask(2, 1), ScatterMask(2, 2)},
+};
+constexpr ShuffleMask kWordScatter[3][3] = {
+    {WordScatterMask(0, 0), WordScatterMask(0, 1), WordScatterMask(0, 2)},
+    {WordScatterMask(1, 0), WordScatterMask(1, 1), WordScatterMask(1, 2)},
+    {WordScatterMask(2, 0), WordScatterMask(2, 1), WordScatterMask(2, 2)},
 };
 
 ZLV_AVX2 inline __m256i Mask(const ShuffleMask& m)
@@ -71,14 +88,16 @@ ZLV_AVX2 inline __m256i Gather(int channel, __m256i c0, __m256i c1, __m256i c2)
                            _mm256_shuffle_epi8(c2, Mask(kGather[channel][2])));
 }
 
-// Interleaves three planes of 32 bytes (two lanes of 16 pixels) into 96 bytes of 3-byte pixels.
-ZLV_AVX2_INLINE void StoreInterleaved3(uint8_t* out, __m256i p0, __m256i p1, __m256i p2)
+// Interleaves three planes of 32 bytes (two lanes of 16 pixels) into 96 bytes of 3-byte pixels, or with
+// kWordScatter three planes of 16 words (two lanes of 8 pixels) into 96 bytes of 6-byte pixels.
+ZLV_AVX2_INLINE void StoreInterleaved3(uint8_t* out, __m256i p0, __m256i p1, __m256i p2,
+                                      const ShuffleMask (&scatter)[3][3] = kScatter)
 {
     __m256i chunk[3];
     for (int k = 0; k < 3; ++k)
-        chunk[k] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(p0, Mask(kScatter[0][k])),
-                                                   _mm256_shuffle_epi8(p1, Mask(kScatter[1][k]))),
-                                   _mm256_shuffle_epi8(p2, Mask(kScatter[2][k])));
+        chunk[k] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(p0, Mask(scatter[0][k])),
+                                                   _mm256_shuffle_epi8(p1, Mask(scatter[1][k]))),
+                                   _mm256_shuffle_epi8(p2, Mask(scatter[2][k])));
     // Lane 0 holds bytes 0-47, lane 1 bytes 48-95.
     auto* o = reinterpret_cast<__m256i*>(out);
     _mm256_storeu_si256(o, _mm256_permute2x128_si256(chunk[0], chunk[1], 0x20));
@@ -226,33 +245,20 @@ constexpr ShuffleMask kSwapBytePairs = [] {
     return m;
 }();
 
-// 32 samples from column x of a row of 16-bit words: each word (bytes exchanged first when `Swapped`)
-// moved up by `Shift`, cut to 16 bits, and reduced to its top byte.
-template <unsigned Shift, bool Swapped>
-struct WordHighByteLoader {
-    ZLV_AVX2 static __m256i TopBytes(const uint8_t* p)
-    {
-        __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        if (Swapped) w = _mm256_shuffle_epi8(w, Mask(kSwapBytePairs));
-        return _mm256_srli_epi16(_mm256_slli_epi16(w, Shift), 8);
-    }
-    ZLV_AVX2 static __m256i Load32(const uint8_t* row, size_t x)
-    {
-        const uint8_t* p = row + 2 * x;
-        return _mm256_permute4x64_epi64(_mm256_packus_epi16(TopBytes(p), TopBytes(p + 32)), 0xD8);
-    }
-};
+// The window from the samples of both rows at x (a0, b0) and at x + 1 (a1, b1).
+ZLV_AVX2 inline Window32 WindowOf32(__m256i a0, __m256i a1, __m256i b0, __m256i b1)
+{
+    const __m256i odd = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i oddTwice = Mask(kOddTwice);
+    return {_mm256_blendv_epi8(a0, a1, odd),
+            FloorAverage(_mm256_shuffle_epi8(a0, oddTwice), _mm256_blendv_epi8(b0, b1, odd)),
+            _mm256_shuffle_epi8(b0, oddTwice)};
+}
 
 template <class Loader>
 ZLV_AVX2 inline Window32 LoadWindow32(const uint8_t* a, const uint8_t* b, size_t x)
 {
-    const __m256i odd = _mm256_set1_epi16(static_cast<short>(0xFF00));
-    const __m256i oddTwice = Mask(kOddTwice);
-    const __m256i a0 = Loader::Load32(a, x), a1 = Loader::Load32(a, x + 1);
-    const __m256i b0 = Loader::Load32(b, x), b1 = Loader::Load32(b, x + 1);
-    return {_mm256_blendv_epi8(a0, a1, odd),
-            FloorAverage(_mm256_shuffle_epi8(a0, oddTwice), _mm256_blendv_epi8(b0, b1, odd)),
-            _mm256_shuffle_epi8(b0, oddTwice)};
+    return WindowOf32(Loader::Load32(a, x), Loader::Load32(a, x + 1), Loader::Load32(b, x), Loader::Load32(b, x + 1));
 }
 
 // The vector steps of a row: 32 pixels from x = 0 while the window stays left of the last column, then
@@ -383,105 +389,6 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Avx2(uint8_t* out, const uint8_t
     });
 }
 
-// Fills 16-bit word j of chunk `chunk` of eight three-word pixels with its word from plane `plane`.
-constexpr ShuffleMask WordScatterMask(int plane, int chunk)
-{
-    ShuffleMask m{};
-    for (int j = 0; j < 8; ++j) {
-        const int word = 8 * chunk + j;
-        for (int byte = 0; byte < 2; ++byte) {
-            const int8_t source = static_cast<int8_t>(word % 3 == plane ? 2 * (word / 3) + byte : -128);
-            m.bytes[2 * j + byte] = m.bytes[2 * j + byte + 16] = source;
-        }
-    }
-    return m;
-}
-
-constexpr ShuffleMask kWordScatter[3][3] = {
-    {WordScatterMask(0, 0), WordScatterMask(0, 1), WordScatterMask(0, 2)},
-    {WordScatterMask(1, 0), WordScatterMask(1, 1), WordScatterMask(1, 2)},
-    {WordScatterMask(2, 0), WordScatterMask(2, 1), WordScatterMask(2, 2)},
-};
-
-// Sixteen three-word pixels from three planes of sixteen words, lane 0 holding pixels 0-7.
-ZLV_AVX2 inline void StoreInterleavedWords3(uint8_t* out, __m256i p0, __m256i p1, __m256i p2)
-{
-    __m256i chunk[3];
-    for (int k = 0; k < 3; ++k)
-        chunk[k] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(p0, Mask(kWordScatter[0][k])),
-                                                   _mm256_shuffle_epi8(p1, Mask(kWordScatter[1][k]))),
-                                   _mm256_shuffle_epi8(p2, Mask(kWordScatter[2][k])));
-    auto* o = reinterpret_cast<__m256i*>(out);
-    _mm256_storeu_si256(o, _mm256_permute2x128_si256(chunk[0], chunk[1], 0x20));
-    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(chunk[2], chunk[0], 0x30));
-    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(chunk[1], chunk[2], 0x31));
-}
-
-// Sixteen container samples from column x: the words, bytes exchanged when `swapped`, moved up by the
-// shift in `up` and cut to 16 bits.
-ZLV_AVX2 inline __m256i LoadContainerWords16(const uint8_t* row, size_t x, bool swapped, __m128i up)
-{
-    __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * x));
-    if (swapped) w = _mm256_shuffle_epi8(w, Mask(kSwapBytePairs));
-    return _mm256_sll_epi16(w, up);
-}
-
-// The 16-bit Q10 matrix step on eight pixels in 32-bit lanes: floor(s / 1024) of the wrapped sum,
-// limited to 0..65535 (a negative quotient means a negative sum).
-ZLV_AVX2 inline __m256i MatrixInt16Lanes(const int32_t* c, __m256i r, __m256i g, __m256i b)
-{
-    const __m256i rg = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(c[0]), r),
-                                        _mm256_mullo_epi32(_mm256_set1_epi32(c[1]), g));
-    const __m256i sum = _mm256_add_epi32(rg, _mm256_mullo_epi32(_mm256_set1_epi32(c[2]), b));
-    const __m256i q = _mm256_srai_epi32(sum, 10);
-    return _mm256_min_epi32(_mm256_max_epi32(q, _mm256_setzero_si256()), _mm256_set1_epi32(65535));
-}
-
-// Sixteen 16-bit values of one channel from two vectors of eight in 32-bit lanes (pixels 0-7, 8-15).
-ZLV_AVX2 inline __m256i NarrowToWords(__m256i low, __m256i high)
-{
-    return _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
-}
-
-ZLV_AVX2 size_t DemosaicWordRow2x2ToBgr16MatrixInt16Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b,
-                                                         size_t width, bool firstIsRed, unsigned sampleShift,
-                                                         bool swapped, unsigned channelShift,
-                                                         const int32_t* coefficients)
-{
-    if (width < 18) return 0;
-    const __m128i up = _mm_cvtsi32_si128(static_cast<int>(sampleShift));
-    const __m128i down = _mm_cvtsi32_si128(static_cast<int>(channelShift));
-    auto step = [&](size_t x) ZLV_AVX2 {
-        const __m256i a0 = LoadContainerWords16(a, x, swapped, up), a1 = LoadContainerWords16(a, x + 1, swapped, up);
-        const __m256i b0 = LoadContainerWords16(b, x, swapped, up), b1 = LoadContainerWords16(b, x + 1, swapped, up);
-        // Even pixels: first A[x], greens A[x+1] and B[x], second B[x+1]; odd pixels the mirror.
-        const __m256i first = _mm256_blend_epi16(a0, a1, 0xAA), second = _mm256_blend_epi16(b1, b0, 0xAA);
-        const __m256i greenA = _mm256_blend_epi16(a1, a0, 0xAA), greenB = _mm256_blend_epi16(b0, b1, 0xAA);
-        const __m256i green = _mm256_sub_epi16(_mm256_avg_epu16(greenA, greenB),
-                                               _mm256_and_si256(_mm256_xor_si256(greenA, greenB),
-                                                                _mm256_set1_epi16(1)));
-        const __m256i red = _mm256_srl_epi16(firstIsRed ? first : second, down);
-        const __m256i blue = _mm256_srl_epi16(firstIsRed ? second : first, down);
-        const __m256i g = _mm256_srl_epi16(green, down);
-        __m256i channel[3];
-        for (int c = 0; c < 3; ++c) {
-            const int32_t* row = coefficients + 3 * c;
-            const __m256i low = MatrixInt16Lanes(row, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(red)),
-                                                 _mm256_cvtepu16_epi32(_mm256_castsi256_si128(g)),
-                                                 _mm256_cvtepu16_epi32(_mm256_castsi256_si128(blue)));
-            const __m256i high = MatrixInt16Lanes(row, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(red, 1)),
-                                                  _mm256_cvtepu16_epi32(_mm256_extracti128_si256(g, 1)),
-                                                  _mm256_cvtepu16_epi32(_mm256_extracti128_si256(blue, 1)));
-            channel[c] = NarrowToWords(low, high);
-        }
-        StoreInterleavedWords3(out + 6 * x, channel[2], channel[1], channel[0]);
-    };
-    size_t x = 0;
-    for (; x + 18 <= width; x += 16) step(x);
-    if (x < width - 2) step(width - 18);
-    return width - 2;
-}
-
 // Luma bytes; `firstLeads` means the window's first colour is blue.
 template <class Loader, bool Bt709>
 ZLV_AVX2 size_t DemosaicRow2x2ToLumaAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
@@ -530,6 +437,46 @@ ZLV_AVX2 inline void Widen(__m256i v, __m256i& lo, __m256i& hi)
 {
     lo = _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
     hi = _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
+}
+
+// The chroma term ((128 own - wr r - wg g) >> 8) + 128 of 16 pixels in 16-bit lanes: both products sum to
+// at most 32640 and 128 own is at most 32640, so the signed difference fits, and the arithmetic shift is
+// the rule's.
+ZLV_AVX2 inline __m256i ChromaOf16(__m256i own, __m256i r, short wr, __m256i g, short wg)
+{
+    const __m256i weighed = _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(wr)),
+                                             _mm256_mullo_epi16(g, _mm256_set1_epi16(wg)));
+    const __m256i difference = _mm256_sub_epi16(_mm256_slli_epi16(own, 7), weighed);
+    return _mm256_add_epi16(_mm256_srai_epi16(difference, 8), _mm256_set1_epi16(128));
+}
+
+// Y = (77 R + 150 G + 29 B) >> 8, U = ((128 B - 43 R - 85 G) >> 8) + 128, V = ((128 R - 107 G - 21 B) >> 8)
+// + 128 of 32 pixels, as bytes in pixel order.
+ZLV_AVX2 inline void Yuv444Of32(__m256i r, __m256i g, __m256i b, __m256i& y, __m256i& u, __m256i& v)
+{
+    __m256i r0, r1, g0, g1, b0, b1;
+    Widen(r, r0, r1);
+    Widen(g, g0, g1);
+    Widen(b, b0, b1);
+    y = Luma32<false>(r, g, b);
+    u = _mm256_packus_epi16(ChromaOf16(b0, r0, 43, g0, 85), ChromaOf16(b1, r1, 43, g1, 85));
+    // V weighs G and B; the helper's "r, g" are its two weighed channels.
+    v = _mm256_packus_epi16(ChromaOf16(r0, g0, 107, b0, 21), ChromaOf16(r1, g1, 107, b1, 21));
+}
+
+// Y U V bytes of each pixel; `firstLeads`: the window's first colour is red.
+ZLV_AVX2 size_t DemosaicRow2x2ToYuv444Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                           bool firstLeads)
+{
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+        const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+        __m256i y, u, v;
+        if (firstLeads)
+            Yuv444Of32(w.first, w.green, w.second, y, u, v);
+        else
+            Yuv444Of32(w.second, w.green, w.first, y, u, v);
+        StoreInterleaved3(out + 3 * x, y, u, v);
+    });
 }
 
 ZLV_AVX2 size_t DemosaicRow3x3To3BytesAvx2(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
@@ -1037,6 +984,421 @@ VectorCygmRow CygmRowOf(CygmRowRule rule)
     }
 }
 
+// 16 samples from column x of a row of 16-bit values (little-endian words).
+struct WordLoader {
+    ZLV_AVX2 static __m256i Load16(const uint8_t* row, size_t x)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * x));
+    }
+};
+
+// floor((x + y) / 2) per 16-bit lane, keeping the seventeenth bit of the sum.
+ZLV_AVX2 inline __m256i FloorAverage16(__m256i x, __m256i y)
+{
+    return _mm256_sub_epi16(_mm256_avg_epu16(x, y), _mm256_and_si256(_mm256_xor_si256(x, y), _mm256_set1_epi16(1)));
+}
+
+// How the 16-bit operands of a window become bytes. Whole samples (plain 16-bit words, unpacked streams)
+// are averaged as they are and every channel keeps its top byte at the end.
+struct WholeSamples {
+    ZLV_AVX2 static __m256i Operand(__m256i v) { return v; }
+    ZLV_AVX2 static __m256i Average(__m256i x, __m256i y) { return FloorAverage16(x, y); }
+    ZLV_AVX2 static __m256i Channel(__m256i v) { return _mm256_srli_epi16(v, 8); }
+};
+
+// Samples of fewer than 16 bits at the top of their words: their sums are even, so the rounding average
+// is the floor.
+struct TopAlignedSamples : WholeSamples {
+    ZLV_AVX2 static __m256i Average(__m256i x, __m256i y) { return _mm256_avg_epu16(x, y); }
+};
+
+// Samples reduced first: each word (bytes exchanged first when `Swapped`) moved up by `Shift`, cut to
+// 16 bits and reduced to its top byte before any sum.
+template <unsigned Shift, bool Swapped>
+struct ReducedSamples {
+    ZLV_AVX2 static __m256i Operand(__m256i v)
+    {
+        if (Swapped) v = _mm256_shuffle_epi8(v, Mask(kSwapBytePairs));
+        return _mm256_srli_epi16(_mm256_slli_epi16(v, Shift), 8);
+    }
+    ZLV_AVX2 static __m256i Average(__m256i x, __m256i y) { return FloorAverage16(x, y); }
+    ZLV_AVX2 static __m256i Channel(__m256i v) { return v; }
+};
+
+// The window of 16 pixels from x (x even), one 16-bit lane each. The rows read at x and at x + 1 give
+// every operand by a blend: even lanes (pixel 2j) take A[2j], B[2j+1] and the green of A[2j+1] and B[2j];
+// odd lanes (pixel 2j+1) take A[2j+2], B[2j+1] and the green of A[2j+1] and B[2j+2]. A blend only picks
+// words, so the rule's per-sample step may follow it.
+template <class Rule>
+ZLV_AVX2 inline Window32 LoadWindow16(const uint8_t* a, const uint8_t* b, size_t x)
+{
+    const __m256i a0 = WordLoader::Load16(a, x), a1 = WordLoader::Load16(a, x + 1);
+    const __m256i b0 = WordLoader::Load16(b, x), b1 = WordLoader::Load16(b, x + 1);
+    return {Rule::Operand(_mm256_blend_epi16(a0, a1, 0xAA)),
+            Rule::Average(Rule::Operand(_mm256_blend_epi16(a1, a0, 0xAA)),
+                          Rule::Operand(_mm256_blend_epi16(b0, b1, 0xAA))),
+            Rule::Operand(_mm256_blend_epi16(b1, b0, 0xAA))};
+}
+
+// Two blocks of 16 lanes as 32 bytes in pixel order.
+template <class Rule>
+ZLV_AVX2 inline __m256i ChannelBytes32(__m256i low, __m256i high)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(Rule::Channel(low), Rule::Channel(high)), 0xD8);
+}
+
+// Byte outputs from rows of 16-bit samples; `firstLeads` as for the byte rows.
+template <class Rule, DemosaicBytes Output>
+ZLV_AVX2 size_t DemosaicWordRow2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                              bool firstLeads)
+{
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+        const Window32 lo = LoadWindow16<Rule>(a, b, x), hi = LoadWindow16<Rule>(a, b, x + 16);
+        const __m256i first = ChannelBytes32<Rule>(lo.first, hi.first);
+        const __m256i green = ChannelBytes32<Rule>(lo.green, hi.green);
+        const __m256i second = ChannelBytes32<Rule>(lo.second, hi.second);
+        if constexpr (Output == DemosaicBytes::Color3) {
+            if (firstLeads)
+                StoreInterleaved3(out + 3 * x, first, green, second);
+            else
+                StoreInterleaved3(out + 3 * x, second, green, first);
+        }
+        else {
+            constexpr bool kBt709 = Output == DemosaicBytes::Luma709;
+            const __m256i luma = firstLeads ? Luma32<kBt709>(second, green, first) : Luma32<kBt709>(first, green, second);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
+        }
+    });
+}
+
+// 16-bit words moved up by a run-time count (bytes exchanged first when `Swapped`), cut to 16 bits:
+// the whole samples of the container's outputs wider than 8 bits.
+template <bool Swapped>
+struct ShiftedWords {
+    __m128i shift;
+    ZLV_AVX2 __m256i Operand(__m256i v) const
+    {
+        if (Swapped) v = _mm256_shuffle_epi8(v, Mask(kSwapBytePairs));
+        return _mm256_sll_epi16(v, shift);
+    }
+};
+
+// 6-byte pixels of 16-bit words from rows of 16-bit samples: every channel of the window, the green the
+// floor of the halved sum, shifted right by `drop` bits.
+template <bool Swapped>
+ZLV_AVX2 size_t DemosaicWordRow2x2To3WordsAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                               bool firstLeads, unsigned shift, unsigned drop)
+{
+    const ShiftedWords<Swapped> words{_mm_cvtsi32_si128(static_cast<int>(shift))};
+    const __m128i dropCount = _mm_cvtsi32_si128(static_cast<int>(drop));
+    if (width < 18) return 0;
+    auto step = [&](size_t x) ZLV_AVX2 {
+        const __m256i a0 = words.Operand(WordLoader::Load16(a, x)), a1 = words.Operand(WordLoader::Load16(a, x + 1));
+        const __m256i b0 = words.Operand(WordLoader::Load16(b, x)), b1 = words.Operand(WordLoader::Load16(b, x + 1));
+        const __m256i first = _mm256_srl_epi16(_mm256_blend_epi16(a0, a1, 0xAA), dropCount);
+        const __m256i green = _mm256_srl_epi16(
+            FloorAverage16(_mm256_blend_epi16(a1, a0, 0xAA), _mm256_blend_epi16(b0, b1, 0xAA)), dropCount);
+        const __m256i second = _mm256_srl_epi16(_mm256_blend_epi16(b1, b0, 0xAA), dropCount);
+        if (firstLeads)
+            StoreInterleaved3(out + 6 * x, first, green, second, kWordScatter);
+        else
+            StoreInterleaved3(out + 6 * x, second, green, first, kWordScatter);
+    };
+    // 16 pixels a step from x = 0 while the window stays left of the last column, then one step that
+    // ends at pixel width-3, as for the byte rows.
+    size_t x = 0;
+    for (; x + 18 <= width; x += 16) step(x);
+    if (x < width - 2) step(width - 18);
+    return width - 2;
+}
+
+// The 16-bit Q10 matrix step on eight pixels in 32-bit lanes: floor(s / 1024) of the wrapped sum,
+// limited to 0..65535 (a negative quotient means a negative sum).
+ZLV_AVX2 inline __m256i MatrixInt16Lanes(const int32_t* c, __m256i r, __m256i g, __m256i b)
+{
+    const __m256i rg = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(c[0]), r),
+                                        _mm256_mullo_epi32(_mm256_set1_epi32(c[1]), g));
+    const __m256i sum = _mm256_add_epi32(rg, _mm256_mullo_epi32(_mm256_set1_epi32(c[2]), b));
+    const __m256i q = _mm256_srai_epi32(sum, 10);
+    return _mm256_min_epi32(_mm256_max_epi32(q, _mm256_setzero_si256()), _mm256_set1_epi32(65535));
+}
+
+// Sixteen 16-bit values of one channel from two vectors of eight in 32-bit lanes (pixels 0-7, 8-15).
+ZLV_AVX2 inline __m256i NarrowToWords(__m256i low, __m256i high)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+}
+
+// BGR16 through the 16-bit Q10 matrix from rows of 16-bit words: the window of the shifted words, each
+// channel moved down by `channelShift`, then the matrix on eight pixels at a time in 32-bit lanes.
+template <bool Swapped>
+ZLV_AVX2 size_t DemosaicWordRow2x2ToBgr16MatrixInt16Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b,
+                                                         size_t width, bool firstIsRed, unsigned sampleShift,
+                                                         unsigned channelShift, const int32_t* coefficients)
+{
+    if (width < 18) return 0;
+    const ShiftedWords<Swapped> words{_mm_cvtsi32_si128(static_cast<int>(sampleShift))};
+    const __m128i down = _mm_cvtsi32_si128(static_cast<int>(channelShift));
+    auto step = [&](size_t x) ZLV_AVX2 {
+        const __m256i a0 = words.Operand(WordLoader::Load16(a, x)), a1 = words.Operand(WordLoader::Load16(a, x + 1));
+        const __m256i b0 = words.Operand(WordLoader::Load16(b, x)), b1 = words.Operand(WordLoader::Load16(b, x + 1));
+        // Even pixels: first A[x], greens A[x+1] and B[x], second B[x+1]; odd pixels the mirror.
+        const __m256i first = _mm256_blend_epi16(a0, a1, 0xAA), second = _mm256_blend_epi16(b1, b0, 0xAA);
+        const __m256i green = FloorAverage16(_mm256_blend_epi16(a1, a0, 0xAA), _mm256_blend_epi16(b0, b1, 0xAA));
+        const __m256i red = _mm256_srl_epi16(firstIsRed ? first : second, down);
+        const __m256i blue = _mm256_srl_epi16(firstIsRed ? second : first, down);
+        const __m256i g = _mm256_srl_epi16(green, down);
+        __m256i channel[3];
+        for (int c = 0; c < 3; ++c) {
+            const int32_t* row = coefficients + 3 * c;
+            const __m256i low = MatrixInt16Lanes(row, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(red)),
+                                                 _mm256_cvtepu16_epi32(_mm256_castsi256_si128(g)),
+                                                 _mm256_cvtepu16_epi32(_mm256_castsi256_si128(blue)));
+            const __m256i high = MatrixInt16Lanes(row, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(red, 1)),
+                                                  _mm256_cvtepu16_epi32(_mm256_extracti128_si256(g, 1)),
+                                                  _mm256_cvtepu16_epi32(_mm256_extracti128_si256(blue, 1)));
+            channel[c] = NarrowToWords(low, high);
+        }
+        StoreInterleaved3(out + 6 * x, channel[2], channel[1], channel[0], kWordScatter);
+    };
+    // The steps of the plain word rows: 16 pixels while the window stays left of the last column, then
+    // one that ends at pixel width-3.
+    size_t x = 0;
+    for (; x + 18 <= width; x += 16) step(x);
+    if (x < width - 2) step(width - 18);
+    return width - 2;
+}
+
+ZLV_AVX2 size_t DemosaicWordRow2x2ToBgr16MatrixInt16AnyByteOrder(uint8_t* out, const uint8_t* a,
+                                                                  const uint8_t* b, size_t width, bool firstIsRed,
+                                                                  unsigned sampleShift, bool swapped,
+                                                                  unsigned channelShift, const int32_t* coefficients)
+{
+    return swapped ? DemosaicWordRow2x2ToBgr16MatrixInt16Avx2<true>(out, a, b, width, firstIsRed, sampleShift,
+                                                                    channelShift, coefficients)
+                   : DemosaicWordRow2x2ToBgr16MatrixInt16Avx2<false>(out, a, b, width, firstIsRed, sampleShift,
+                                                                     channelShift, coefficients);
+}
+
+// 32 samples from column x of a row of 16-bit words as the bytes the container's 8-bit outputs use, in
+// pixel order.
+template <unsigned Shift, bool Swapped>
+ZLV_AVX2 inline __m256i ReducedBytes32(const uint8_t* row, size_t x)
+{
+    using Rule = ReducedSamples<Shift, Swapped>;
+    return _mm256_permute4x64_epi64(
+        _mm256_packus_epi16(Rule::Operand(WordLoader::Load16(row, x)), Rule::Operand(WordLoader::Load16(row, x + 16))),
+        0xD8);
+}
+
+// The 32 bytes from the second byte of `current` on: its bytes 1-31, then the first byte of `next`.
+ZLV_AVX2 inline __m256i OneByteOn(__m256i current, __m256i next)
+{
+    return _mm256_alignr_epi8(_mm256_permute2x128_si256(current, next, 0x21), current, 1);
+}
+
+// The container's 8-bit outputs: each block of 32 samples is reduced to bytes once, and the samples one
+// further on are taken from it and the next block, which the next step uses in its turn. The steps stop
+// while the next block lies inside the row; the word window does the rest from there.
+template <unsigned Shift, bool Swapped, DemosaicBytes Output>
+ZLV_AVX2 size_t DemosaicReducedRow2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                                 bool firstLeads)
+{
+    constexpr size_t kOutBytes = Output == DemosaicBytes::Color3 ? 3 : 1;
+    size_t x = 0;
+    if (width >= 66) {
+        __m256i currentA = ReducedBytes32<Shift, Swapped>(a, 0), currentB = ReducedBytes32<Shift, Swapped>(b, 0);
+        for (; x + 66 <= width; x += 32) {
+            const __m256i nextA = ReducedBytes32<Shift, Swapped>(a, x + 32);
+            const __m256i nextB = ReducedBytes32<Shift, Swapped>(b, x + 32);
+            const Window32 w = WindowOf32(currentA, OneByteOn(currentA, nextA), currentB, OneByteOn(currentB, nextB));
+            if constexpr (Output == DemosaicBytes::Color3) {
+                if (firstLeads)
+                    StoreInterleaved3(out + 3 * x, w.first, w.green, w.second);
+                else
+                    StoreInterleaved3(out + 3 * x, w.second, w.green, w.first);
+            }
+            else {
+                constexpr bool kBt709 = Output == DemosaicBytes::Luma709;
+                const __m256i luma = firstLeads ? Luma32<kBt709>(w.second, w.green, w.first)
+                                                : Luma32<kBt709>(w.first, w.green, w.second);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
+            }
+            currentA = nextA;
+            currentB = nextB;
+        }
+    }
+    // x is even, so the pixels from x have the row's own roles.
+    return x + DemosaicWordRow2x2ToBytesAvx2<ReducedSamples<Shift, Swapped>, Output>(out + kOutBytes * x, a + 2 * x,
+                                                                                     b + 2 * x, width - x, firstLeads);
+}
+
+// Rows whose samples are unpacked into stack buffers first, kChunkPixels output pixels at a time, for
+// the window rows above to run on. A chunk of n pixels from x0 (even) needs samples x0 to x0 + n of both
+// rows; a last chunk shorter than one vector step is moved back over pixels already done, which it
+// computes again with the same values. Covers pixels [0, width - 2).
+constexpr size_t kChunkPixels = 512;
+constexpr size_t kChunkLead = 8;    // room before a chunk's first sample, for unpacking from a group start
+constexpr size_t kChunkSlack = 40;  // room after its last one, for the vector step that runs past it
+
+template <class Sample, class Unpack, class Window>
+ZLV_AVX2 inline size_t ForEachUnpackedChunk(size_t width, const Unpack& unpack, const Window& window)
+{
+    if (width < 34) return 0;
+    alignas(32) Sample bufferA[kChunkLead + kChunkPixels + 1 + kChunkSlack];
+    alignas(32) Sample bufferB[kChunkLead + kChunkPixels + 1 + kChunkSlack];
+    Sample* const a = bufferA + kChunkLead;
+    Sample* const b = bufferB + kChunkLead;
+    const size_t total = width - 2;
+    for (size_t x0 = 0; x0 < total;) {
+        size_t n = total - x0 < kChunkPixels ? total - x0 : kChunkPixels;
+        if (n < 32) {
+            x0 = total - 32;
+            n = 32;
+        }
+        unpack(a, b, x0, n + 1);
+        window(x0, reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), n + 2);
+        x0 += n;
+    }
+    return total;
+}
+
+// Sixteen pixels of a 12p or 10p stream moved to the top of their words, as PackedStreamSamples holds
+// them: a multiply by 2^(16 - Bits - s) lifts the pixel at bit offset s to the top (the bits above it
+// fall off), and a mask clears the neighbour's bits below it.
+struct TopAlignFactors {
+    alignas(32) uint16_t factor[16];
+};
+constexpr TopAlignFactors MakeTopAlignFactors(unsigned bits)
+{
+    TopAlignFactors f{};
+    for (unsigned j = 0; j < 8; ++j) f.factor[j] = f.factor[j + 8] = static_cast<uint16_t>(1u << (16 - bits - bits * j % 8));
+    return f;
+}
+constexpr TopAlignFactors kTopAlign10 = MakeTopAlignFactors(10);
+constexpr TopAlignFactors kTopAlign12 = MakeTopAlignFactors(12);
+
+template <unsigned Bits>
+ZLV_AVX2 inline __m256i UnpackTopAligned16(const uint8_t* low, const uint8_t* high)
+{
+    const PackedLayout& layout = Bits == 10 ? kPacked10 : kPacked12;
+    const TopAlignFactors& top = Bits == 10 ? kTopAlign10 : kTopAlign12;
+    const __m256i words = _mm256_shuffle_epi8(LoadLanes(low, high), Mask(layout.gather));
+    const __m256i lifted =
+        _mm256_mullo_epi16(words, _mm256_load_si256(reinterpret_cast<const __m256i*>(top.factor)));
+    return _mm256_and_si256(lifted, _mm256_set1_epi16(static_cast<short>(0xFFFFu << (16 - Bits))));
+}
+
+// Unpacking steps of 32 samples over [0, count) of a packed row: a step at sample k reads `stepReads`
+// bytes from byte k / groupSamples * groupBytes, and only `readable` bytes may be read. Steps start at
+// multiples of 32 while their reads stay inside; one more step, moved back to the last start whose reads
+// do, covers what it can. Returns the samples done from the first; the caller unpacks the rest one by one.
+template <class Step>
+ZLV_AVX2 inline size_t ForEachBoundedStep(size_t count, size_t readable, size_t groupBytes, size_t groupSamples,
+                                          size_t stepReads, const Step& step)
+{
+    if (readable < stepReads) return 0;
+    const size_t last = (readable - stepReads) / groupBytes * groupSamples;  // the last start that stays inside
+    size_t k = 0;
+    for (; k < count && k <= last; k += 32) step(k);
+    if (k >= count) return count;
+    step(last);
+    return last + 32 < count ? last + 32 : count;
+}
+
+// Samples [first, first + count) of a 12p or 10p stream at the top of their words, out[k] being sample
+// first + k. Vector steps start at the group of whole bytes that holds the first sample and read 16 bytes
+// per eight samples, none at or past `end`; the rest is read as the plain rule reads it, the two bytes
+// that hold each sample.
+template <unsigned Bits>
+ZLV_AVX2 void UnpackStreamSamples(uint16_t* out, const uint8_t* data, uint64_t first, size_t count,
+                                  const uint8_t* end)
+{
+    constexpr uint64_t kGroup = Bits == 12 ? 2 : 4;
+    const size_t skip = static_cast<size_t>(first % kGroup);
+    const uint8_t* p = data + (first - skip) * Bits / 8;
+    uint16_t* o = out - skip;
+    const size_t total = count + skip;
+    const size_t done = ForEachBoundedStep(total, static_cast<size_t>(end - p), Bits, 8, 3 * Bits + 16, [&](size_t k) ZLV_AVX2 {
+        const uint8_t* q = p + k / 8 * Bits;
+        auto* w = reinterpret_cast<__m256i*>(o + k);
+        _mm256_storeu_si256(w, UnpackTopAligned16<Bits>(q, q + Bits));
+        _mm256_storeu_si256(w + 1, UnpackTopAligned16<Bits>(q + 2 * Bits, q + 3 * Bits));
+    });
+    for (size_t k = done < skip ? skip : done; k < total; ++k) {
+        const size_t bit = size_t{Bits} * k;
+        const uint8_t* q = p + bit / 8;
+        o[k] = static_cast<uint16_t>((((q[0] | uint32_t{q[1]} << 8) >> (bit % 8)) & ((1u << Bits) - 1)) << (16 - Bits));
+    }
+}
+
+template <unsigned Bits>
+ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA,
+                                                 uint64_t firstB, size_t width, bool firstLeads)
+{
+    const uint8_t* endA = data + ((firstA + width) * Bits + 7) / 8;
+    const uint8_t* endB = data + ((firstB + width) * Bits + 7) / 8;
+    return ForEachUnpackedChunk<uint16_t>(
+        width,
+        [&](uint16_t* a, uint16_t* b, size_t x0, size_t count) ZLV_AVX2 {
+            UnpackStreamSamples<Bits>(a, data, firstA + x0, count, endA);
+            UnpackStreamSamples<Bits>(b, data, firstB + x0, count, endB);
+        },
+        [&](size_t x0, const uint8_t* a, const uint8_t* b, size_t n) ZLV_AVX2 {
+            DemosaicWordRow2x2ToBytesAvx2<TopAlignedSamples, DemosaicBytes::Color3>(out + 3 * x0, a, b, n, firstLeads);
+        });
+}
+
+// The high bytes of 12Packed pairs (bytes 0 and 2 of each): a lane of four pairs (12 bytes) puts its
+// eight to bytes 0-7, or with `up` to bytes 8-15.
+constexpr ShuffleMask PackedHighBytesMask(bool up)
+{
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) {
+        const int k = up ? j - 8 : j;
+        m.bytes[j] = m.bytes[j + 16] = static_cast<int8_t>(k >= 0 && k < 8 ? 3 * (k / 2) + 2 * (k % 2) : -128);
+    }
+    return m;
+}
+constexpr ShuffleMask kPackedHighBytes[2] = {PackedHighBytesMask(false), PackedHighBytesMask(true)};
+
+// Samples [first, first + count) (first even) of a row of 12Packed pairs as their high bytes. A vector
+// step of 32 samples reads 52 bytes, none at or past `end`.
+ZLV_AVX2 inline void UnpackPackedHighBytes(uint8_t* out, const uint8_t* row, size_t first, size_t count,
+                                           const uint8_t* end)
+{
+    const uint8_t* p = row + first / 2 * 3;
+    size_t k = ForEachBoundedStep(count, static_cast<size_t>(end - p), 3, 2, 52, [&](size_t k) ZLV_AVX2 {
+        // Lanes of the first loads: samples 0-7 | 16-23; of the second: 8-15 | 24-31.
+        const uint8_t* q = p + k / 2 * 3;
+        const __m256i low = _mm256_shuffle_epi8(LoadLanes(q, q + 24), Mask(kPackedHighBytes[0]));
+        const __m256i high = _mm256_shuffle_epi8(LoadLanes(q + 12, q + 36), Mask(kPackedHighBytes[1]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(low, high));
+    });
+    for (; k < count; ++k) out[k] = p[k / 2 * 3 + 2 * (k % 2)];
+}
+
+// Bayer rows of 12Packed pairs to 8-bit outputs, which take the high bytes as 8-bit samples.
+template <DemosaicBytes Output>
+ZLV_AVX2 size_t DemosaicPacked12Row2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                                  bool firstLeads)
+{
+    const size_t rowBytes = width / 2 * 3;
+    return ForEachUnpackedChunk<uint8_t>(
+        width,
+        [&](uint8_t* ha, uint8_t* hb, size_t x0, size_t count) ZLV_AVX2 {
+            UnpackPackedHighBytes(ha, a, x0, count, a + rowBytes);
+            UnpackPackedHighBytes(hb, b, x0, count, b + rowBytes);
+        },
+        [&](size_t x0, const uint8_t* ha, const uint8_t* hb, size_t n) ZLV_AVX2 {
+            if constexpr (Output == DemosaicBytes::Color3)
+                DemosaicRow2x2To3BytesAvx2<ByteLoader>(out + 3 * x0, ha, hb, n, firstLeads);
+            else
+                DemosaicRow2x2ToLumaAvx2<ByteLoader, Output == DemosaicBytes::Luma709>(out + x0, ha, hb, n,
+                                                                                       firstLeads);
+        });
+}
+
 }  // namespace
 
 VectorCygmRow CygmRow(CygmRowRule rule, CygmRowStore store)
@@ -1102,16 +1464,26 @@ VectorDemosaicRow DemosaicRowOf(DemosaicBytes output)
     }
 }
 
+template <unsigned Shift, bool Swapped>
+VectorDemosaicRow ReducedRowOf(DemosaicBytes output)
+{
+    switch (output) {
+    case DemosaicBytes::Color3: return DemosaicReducedRow2x2ToBytesAvx2<Shift, Swapped, DemosaicBytes::Color3>;
+    case DemosaicBytes::Luma601: return DemosaicReducedRow2x2ToBytesAvx2<Shift, Swapped, DemosaicBytes::Luma601>;
+    default: return DemosaicReducedRow2x2ToBytesAvx2<Shift, Swapped, DemosaicBytes::Luma709>;
+    }
+}
+
 template <bool Swapped>
 VectorDemosaicRow WordDemosaicRowOf(unsigned shift, DemosaicBytes output)
 {
     switch (shift) {
-    case 0: return DemosaicRowOf<WordHighByteLoader<0, Swapped>>(output);
-    case 1: return DemosaicRowOf<WordHighByteLoader<1, Swapped>>(output);
-    case 2: return DemosaicRowOf<WordHighByteLoader<2, Swapped>>(output);
-    case 3: return DemosaicRowOf<WordHighByteLoader<3, Swapped>>(output);
-    case 4: return DemosaicRowOf<WordHighByteLoader<4, Swapped>>(output);
-    case 6: return DemosaicRowOf<WordHighByteLoader<6, Swapped>>(output);
+    case 0: return ReducedRowOf<0, Swapped>(output);
+    case 1: return ReducedRowOf<1, Swapped>(output);
+    case 2: return ReducedRowOf<2, Swapped>(output);
+    case 3: return ReducedRowOf<3, Swapped>(output);
+    case 4: return ReducedRowOf<4, Swapped>(output);
+    case 6: return ReducedRowOf<6, Swapped>(output);
     default: return nullptr;
     }
 }
@@ -1130,7 +1502,7 @@ VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8(const int32_t* coefficients)
 
 VectorWordMatrixRow DemosaicWordRow2x2ToBgr16MatrixInt16()
 {
-    return CpuHasAvx2() ? DemosaicWordRow2x2ToBgr16MatrixInt16Avx2 : nullptr;
+    return CpuHasAvx2() ? DemosaicWordRow2x2ToBgr16MatrixInt16AnyByteOrder : nullptr;
 }
 
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)
@@ -1144,5 +1516,34 @@ VectorDemosaicRow DemosaicWordRow2x2ToBytes(unsigned shift, bool swapped, Demosa
     if (!CpuHasAvx2()) return nullptr;
     return swapped ? WordDemosaicRowOf<true>(shift, output) : WordDemosaicRowOf<false>(shift, output);
 }
+
+VectorDemosaicRow DemosaicWordRow2x2To3Bytes()
+{
+    return CpuHasAvx2() ? DemosaicWordRow2x2ToBytesAvx2<WholeSamples, DemosaicBytes::Color3> : nullptr;
+}
+
+VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return bits == 10 ? DemosaicStreamRow2x2To3BytesAvx2<10> : DemosaicStreamRow2x2To3BytesAvx2<12>;
+}
+
+VectorDemosaicRow DemosaicPacked12Row2x2ToBytes(DemosaicBytes output)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    switch (output) {
+    case DemosaicBytes::Color3: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Color3>;
+    case DemosaicBytes::Luma601: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Luma601>;
+    default: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Luma709>;
+    }
+}
+
+VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, unsigned drop)
+{
+    if (!CpuHasAvx2()) return {};
+    return {swapped ? DemosaicWordRow2x2To3WordsAvx2<true> : DemosaicWordRow2x2To3WordsAvx2<false>, shift, drop};
+}
+
+VectorDemosaicRow DemosaicRow2x2ToYuv444() { return CpuHasAvx2() ? DemosaicRow2x2ToYuv444Avx2 : nullptr; }
 
 }  // namespace zlv

@@ -54,10 +54,35 @@ using VectorWordMatrixRow = size_t (*)(uint8_t* out, const uint8_t* a, const uin
                                        bool firstIsRed, unsigned sampleShift, bool swapped, unsigned channelShift,
                                        const int32_t* coefficients);
 VectorWordMatrixRow DemosaicWordRow2x2ToBgr16MatrixInt16();
+// Bayer row to the integer demosaics' Y U V bytes; `firstLeads` here means the window's first colour is red.
+VectorDemosaicRow DemosaicRow2x2ToYuv444();
 // The same from rows of 16-bit words whose samples are reduced to their top byte first (each word, bytes
 // exchanged when `swapped`, moved up by `shift` and cut to 16 bits); the rows are byte addresses.
 enum class DemosaicBytes { Color3, Luma601, Luma709 };
 VectorDemosaicRow DemosaicWordRow2x2ToBytes(unsigned shift, bool swapped, DemosaicBytes output);
+// Bayer row of little-endian 16-bit samples to BGR8/RGB8: the green sum runs on the whole samples and
+// each channel keeps its top byte.
+VectorDemosaicRow DemosaicWordRow2x2To3Bytes();
+// Bayer row of 12Packed pairs to 8-bit outputs, which take each sample's high byte as an 8-bit sample.
+VectorDemosaicRow DemosaicPacked12Row2x2ToBytes(DemosaicBytes output);
+
+// Bayer row of 16-bit words (bytes exchanged when `swapped`, moved up by `shift` and cut to 16 bits) to
+// 3-channel outputs of 16-bit words, each channel shifted right by `drop`; the same span and meaning of
+// `firstLeads` as a VectorDemosaicRow. Empty where the processor lacks the instructions.
+struct VectorDemosaicWordRow {
+    size_t (*run)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width, bool firstLeads, unsigned shift,
+                  unsigned drop) = nullptr;
+    unsigned shift = 0, drop = 0;
+    explicit operator bool() const { return run != nullptr; }
+};
+VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, unsigned drop);
+
+// 2x2 demosaic of one row of a 12p or 10p stream into BGR8/RGB8, the rows given as the stream index of
+// their first sample; the same span and meaning of `firstLeads` as a VectorDemosaicRow. Reads only bytes
+// that hold samples of the two rows (and, for a row that starts inside a byte group, the group's start).
+using VectorDemosaicStreamRow = size_t (*)(uint8_t* out, const uint8_t* stream, uint64_t firstA, uint64_t firstB,
+                                           size_t width, bool firstLeads);
+VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits);
 
 // CYGM rows of 8-bit samples to 8-bit outputs. The 2x2 rules take a field-1 row a (even or odd) and a
 // field-2 row b; the binned rules an upper row a and the lower row b of one field; the 3x3 rules the
