@@ -13,6 +13,8 @@ namespace {
 #define ZLV_AVX2 __attribute__((target("avx2")))
 // For the small functions that vector steps are built from: they must fold into the loop body.
 #define ZLV_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+// The same for a step lambda, which a large body would otherwise leave as a call in its loop.
+#define ZLV_AVX2_STEP __attribute__((target("avx2"), always_inline))
 
 // Byte-shuffle masks, the same in both 128-bit lanes (the shuffles work within a lane).
 struct ShuffleMask {
@@ -350,7 +352,7 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Small(uint8_t* out, const uint8_
                                                       const int32_t* coefficients)
 {
     const Coefficients16 k = PairCoefficients(coefficients);
-    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
         const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
         const __m256i red = firstIsRed ? w.first : w.second, blue = firstIsRed ? w.second : w.first;
         const __m256i zero = _mm256_setzero_si256();
@@ -371,7 +373,7 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Small(uint8_t* out, const uint8_
 ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                                      bool firstIsRed, bool rgbOrder, const int32_t* coefficients)
 {
-    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
         const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
         const __m256i red = firstIsRed ? w.first : w.second, blue = firstIsRed ? w.second : w.first;
         __m256i corrected[3][4];
@@ -1139,7 +1141,7 @@ ZLV_AVX2 size_t DemosaicWordRow2x2ToBgr16MatrixInt16Avx2(uint8_t* out, const uin
     if (width < 18) return 0;
     const ShiftedWords<Swapped> words{_mm_cvtsi32_si128(static_cast<int>(sampleShift))};
     const __m128i down = _mm_cvtsi32_si128(static_cast<int>(channelShift));
-    auto step = [&](size_t x) ZLV_AVX2 {
+    auto step = [&](size_t x) ZLV_AVX2_STEP {
         const __m256i a0 = words.Operand(WordLoader::Load16(a, x)), a1 = words.Operand(WordLoader::Load16(a, x + 1));
         const __m256i b0 = words.Operand(WordLoader::Load16(b, x)), b1 = words.Operand(WordLoader::Load16(b, x + 1));
         // Even pixels: first A[x], greens A[x+1] and B[x], second B[x+1]; odd pixels the mirror.
