@@ -425,12 +425,10 @@ TEST(OneCallInterlace, RefusalsAndEmptyImagesWriteNothing)
 
 TEST(OneCallInterlaceDeathTest, InPlaceWithoutMemoryForTheCopyLeavesTheImage)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
-#else
+    if (zlvtest::RunningUnderAddressSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(InterleaveInPlaceUnderMemoryLimit(), ::testing::ExitedWithCode(0), "status -14, 0 bytes changed");
-#endif
 }
 
 }  // namespace
