@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "reference/cygm_reference.h"
-#include "support/address_limit.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
+#include "support/scratch_limit.h"
 
 namespace {
 
@@ -380,38 +380,15 @@ TEST(Cygm, RefusalsAndEmptyFramesLeaveBothBuffersAlone)
     }
 }
 
-// In a child process: a frame whose line table (8 bytes a line) cannot be had once the address space is
-// capped a few MiB above what is mapped. Exits 0 only for -14 with both buffers as they were.
-template <class Call>
-[[noreturn]] void CallWithLineTableOutOfReach(size_t bytesPerPixel, Call&& call)
-{
-    const uint32_t width = 4, height = uint32_t(1) << 21;  // a line table of 16 MiB
-    const size_t pixels = size_t(width) * height;
-    GuardedBuffer src(pixels), dst(pixels * bytesPerPixel);
-    for (size_t i = 0; i < pixels; ++i) src.data()[i] = uint8_t(i * 37 + (i >> 12));
-    dst.fill(0x5A);
-    if (!CapAddressSpace(size_t(4) << 20)) {
-        std::fprintf(stderr, "could not cap the address space\n");
-        _exit(2);
-    }
-    const int32_t status = call(dst.data(), src.data(), width, height);
-    bool dstIntact = true, srcIntact = true;
-    for (size_t i = 0; i < dst.size(); ++i) dstIntact = dstIntact && dst.data()[i] == 0x5A;
-    for (size_t i = 0; i < pixels; ++i) srcIntact = srcIntact && src.data()[i] == uint8_t(i * 37 + (i >> 12));
-    std::fprintf(stderr, "status %d, destination %s, source %s\n", int(status), dstIntact ? "untouched" : "written",
-                 srcIntact ? "untouched" : "written");
-    _exit(status == ZlvErrorResources && dstIntact && srcIntact ? 0 : 1);
-}
-
 TEST(CygmDeathTest, LineTableThatCannotBeAllocatedGivesResourcesWithNothingWritten)
 {
     if (RunningUnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(CallWithLineTableOutOfReach(1, [](uint8_t* d, const uint8_t* s, uint32_t w, uint32_t h) {
+    EXPECT_EXIT(CallWithLineTableOutOfReach(1, ZlvErrorResources, [](uint8_t* d, const uint8_t* s, uint32_t w, uint32_t h) {
                     return ZlvIRaw8CYGMImageTransform_3x3(d, s, w, h, OutputMono8, 0);
                 }),
                 ::testing::ExitedWithCode(0), "status -14, destination untouched, source untouched");
-    EXPECT_EXIT(CallWithLineTableOutOfReach(3, [](uint8_t* d, const uint8_t* s, uint32_t w, uint32_t h) {
+    EXPECT_EXIT(CallWithLineTableOutOfReach(3, ZlvErrorResources, [](uint8_t* d, const uint8_t* s, uint32_t w, uint32_t h) {
                     return ZlvIRaw8CYGMToBGR_3x3(d, s, w, h);
                 }),
                 ::testing::ExitedWithCode(0), "status -14, destination untouched, source untouched");
