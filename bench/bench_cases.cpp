@@ -432,7 +432,7 @@ const Conversion kConversions[] = {
      },
      nullptr, ZLV_NO_PEER},
     // The legacy front end over the same kernel: only its checks differ.
-    {"Kez_Raw8ToBgr8", Source::Bytes, 8, 24,
+    {"KezRaw8ToBgr8", Source::Bytes, 8, 24,
      [](std::uint8_t* d, const std::uint8_t* s, std::uint32_t w, std::uint32_t h) -> BoundCall {
          return [=] {
              const KEZ_ResultCode r = KEZ_Raw8ImageTransform(d, s, w, h, OutputBgr8, ZlvBayerPatternBggr);

@@ -113,7 +113,7 @@ const Target kTargets[] = {
     {"Raw8ToBgr8_CC", "2448x2048", "all", true, 1.0},
     {"Matrix_Raw8ToBgr8", "2448x2048", nullptr, false, 1.0 / 1.5, "Raw8ToBgr8"},
     {"Matrix_Raw16Ex12ToBgr16", "2448x2048", nullptr, false, 1.0 / 1.5, "Raw16Ex12ToBgr12"},
-    {"Kez_Raw8ToBgr8", "2448x2048", nullptr, false, 0.95, "Raw8ToBgr8"},
+    {"KezRaw8ToBgr8", "2448x2048", nullptr, false, 0.95, "Raw8ToBgr8"},
     {"CygmToBgr8", nullptr, "all", false, 0.5},
     {"CygmTransformToBgr8", nullptr, "all", false, 0.5},
     {"CygmTransformToYuv422", nullptr, "all", false, 0.5},
