@@ -155,6 +155,8 @@ DestroyResult DestroyCorrectionFunctor(const void* handle) noexcept
     } catch (...) {
         return DestroyResult::Failed;
     }
+    // A record of no known kind is unrecorded but not freed: its size is not known.
+    if (record->Kind > 9) return DestroyResult::Failed;
     // Only fixed-matrix records are ever registered.
     delete static_cast<const wyr::FixedMatrixFunctor*>(record);
     return DestroyResult::Destroyed;
