@@ -20,22 +20,13 @@
 #include "reference/raw16ex_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
+#include "support/legacy_codes.h"
 #include "support/scratch_limit.h"
 
 namespace {
 
 using namespace zlvtest;
 using Bytes = std::vector<uint8_t>;
-
-constexpr KEZ_ResultCode kDone = 0;
-constexpr KEZ_ResultCode kBadDestination = 0x88000002;
-constexpr KEZ_ResultCode kBadSource = 0x88000003;
-constexpr KEZ_ResultCode kBadWidth = 0x88000004;
-constexpr KEZ_ResultCode kBadHeight = 0x88000005;
-constexpr KEZ_ResultCode kBadPattern = 0x88000006;
-constexpr KEZ_ResultCode kBadRecord = 0x88000007;
-constexpr KEZ_ResultCode kNotServed = 0x88000012;
-constexpr KEZ_ResultCode kOutOfMemory = 0x8800001A;
 
 constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
 const uint32_t kPatterns[] = {0, 1, 2, 3, kAllOnes};

@@ -16,6 +16,7 @@
 #include "reference/cygm_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
+#include "support/legacy_codes.h"
 #include "support/legacy_twin.h"
 #include "support/scratch_limit.h"
 
@@ -23,15 +24,6 @@ namespace {
 
 using namespace zlvtest;
 using Bytes = std::vector<uint8_t>;
-
-constexpr KEZ_ResultCode kDone = 0;
-constexpr KEZ_ResultCode kBadDestination = 0x88000002;
-constexpr KEZ_ResultCode kBadSource = 0x88000003;
-constexpr KEZ_ResultCode kBadWidth = 0x88000004;
-constexpr KEZ_ResultCode kBadHeight = 0x88000005;
-constexpr KEZ_ResultCode kBadPattern = 0x88000006;
-constexpr KEZ_ResultCode kNotServed = 0x88000012;
-constexpr KEZ_ResultCode kOutOfMemory = 0x8800001A;
 
 // Every function under one shape: (destination, source, width, height, code, sixth argument). The code
 // is the pattern for the grey conversion and unused by the BGR8 one-calls; only the 2x2 and 3x3
