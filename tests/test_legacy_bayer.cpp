@@ -1,6 +1,6 @@
 // The legacy Bayer transforms, integer demosaics and Bayer one-calls: their checks in order with their
 // codes, the same bytes as the newer family where both serve a code, their own outputs (12p and 10p
-// Mono16, odd widths, odd heights of the integer transforms) against the plain references, the container
+// Mono16, odd widths and heights where they convert) against the plain references, the container
 // record's fields, the 3x3 zero image, and the scratch memory that cannot be had.
 #include <gtest/gtest.h>
 #include <zlv/kez.h>
@@ -124,11 +124,11 @@ const Function kFunctions[] = {
     {"Raw16ImageTransformEx", Source::Words16, kContainerCodes, kContainerCodes,
      AdaptContainer(KEZ_Raw16ImageTransformEx), AdaptContainer(ZlvRaw16ImageTransformEx), 10, true, true, false, true},
     {"Raw8ImageTransform_IntJQRT", Source::Bytes8, kEightBitAndMono16, kEightBitAndMono16,
-     Adapt(KEZ_Raw8ImageTransform_IntJQRT), Adapt(ZlvRaw8ImageTransform_IntJQRT), 6, false, true, true},
+     Adapt(KEZ_Raw8ImageTransform_IntJQRT), Adapt(ZlvRaw8ImageTransform_IntJQRT), 6, false, false, true},
     {"Raw8ImageTransform_IntJQRTV", Source::Bytes8, kEightBitAndMono16, kEightBitAndMono16,
-     Adapt(KEZ_Raw8ImageTransform_IntJQRTV), Adapt(ZlvRaw8ImageTransform_IntJQRTV), 9, false, true, true},
+     Adapt(KEZ_Raw8ImageTransform_IntJQRTV), Adapt(ZlvRaw8ImageTransform_IntJQRTV), 9, false, false, true},
     {"Raw8ImageTransform_IntYUV422", Source::Bytes8, kEightBitAndMono16, kEightBitAndMono16,
-     Adapt(KEZ_Raw8ImageTransform_IntYUV422), Adapt(ZlvRaw8ImageTransform_IntYUV422), 6, false, true, true},
+     Adapt(KEZ_Raw8ImageTransform_IntYUV422), Adapt(ZlvRaw8ImageTransform_IntYUV422), 6, false, false, true},
     {"Raw8ToBGR_3x3", Source::Bytes8, kOneCall, kOneCall, Adapt(KEZ_Raw8ToBGR_3x3), Adapt(ZlvRaw8ToBGR_3x3), kAllOnes,
      false, true, false},
     {"Raw8ToBGR_mono", Source::Bytes8, kOneCall, kOneCall, Adapt(KEZ_Raw8ToBGR_mono), Adapt(ZlvRaw8ToBGR_mono),
@@ -270,6 +270,7 @@ TEST(LegacyBayer, OwnOutputsOddWidthsAndOddHeightsMatchTheReferences)
             for (size_t n = 0; n < std::size(kOddSizes); ++n) {
                 const Size size = kOddSizes[n];
                 if (size.width % 2 != 0 && (!f.oddWidth || code == 6)) continue;  // YUV 4:2:2: even widths
+                if (size.height % 2 != 0 && !f.oddHeight) continue;
                 const uint32_t pattern = kPatterns[(n + code) % std::size(kPatterns)];
                 const Bytes src = RandomBytes(SourceBytes(f.source, size.width, size.height), ++seed);
                 const Bytes prefill = RandomBytes(size_t(size.width) * size.height * PixelBytes(code), ++seed);

@@ -141,14 +141,16 @@ void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
 }
 
 // Demosaics output rows 0 to height-2 (width and height of at least 2) in one parallel region;
-// makeSink(y) gives the sink of output row y. `pattern` is the exchanged Bayer code. An odd width needs
-// a sink that takes a pair at any column (the YUV 4:2:2 groups take even widths only).
+// makeSink(y) gives the sink of output row y, of `outPixelBytes` a pixel. `pattern` is the exchanged
+// Bayer code. An odd width needs a sink that takes a pair at any column (the YUV 4:2:2 groups take even
+// widths only).
 template <class Samples, LastColumn Tail, class MakeSink>
-void Demosaic2x2Rows(const void* source, size_t width, size_t height, uint32_t pattern, const MakeSink& makeSink)
+void Demosaic2x2Rows(const void* source, size_t width, size_t height, uint32_t pattern, size_t outPixelBytes,
+                     const MakeSink& makeSink)
 {
     const uint32_t colPhase = pattern & 1;
     const uint32_t rowPhase = (pattern >> 1) & 1;
-    RunInBands(height - 1, [&](size_t y0, size_t y1) {
+    RunInBands(height - 1, width * ((Samples::kBits + 7) / 8 + outPixelBytes), [&](size_t y0, size_t y1) {
         for (size_t y = y0; y < y1; ++y) {
             const auto top = Samples::RowOf(source, width, y);
             const auto bottom = Samples::RowOf(source, width, y + 1);
@@ -171,7 +173,7 @@ void Demosaic2x2Image(uint8_t* destination, const void* source, size_t width, si
                       VectorRow vector = {})
 {
     using Writer = PixelWriter<Code, Samples::kBits>;
-    Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, [&](size_t y) {
+    Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, Writer::kBytes, [&](size_t y) {
         return PixelRowSink<Writer, VectorRow>{destination + y * width * Writer::kBytes, vector};
     });
     RepeatRowAbove<Writer::kBytes>(destination, width, height);

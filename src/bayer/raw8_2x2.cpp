@@ -34,7 +34,7 @@ void DemosaicRaw8ToYuv422(uint8_t* destination, const uint8_t* source, uint32_t 
                           uint32_t pattern)
 {
     const Yuv422Cursor image = MakeYuv422Cursor(destination, width, height);
-    Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(source, width, height, pattern, [&](size_t y) {
+    Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(source, width, height, pattern, 2, [&](size_t y) {
         Yuv422Cursor row = image;
         row.current += 2 * y * width;
         row.pixelIndex = uint64_t{y} * width;

@@ -102,7 +102,7 @@ void Demosaic3x3Image(uint8_t* destination, const void* source, size_t width, si
     const uint32_t colPhase = pattern & 1;
     const uint32_t rowPhase = (pattern >> 1) & 1;
     const VectorDemosaicRow3x3 vector = kBytes == 3 ? DemosaicRow3x3To3Bytes() : nullptr;
-    RunInBands(height - 2, [&](size_t first, size_t end) {
+    RunInBands(height - 2, width * ((Samples::kBits + 7) / 8 + kBytes), [&](size_t first, size_t end) {
         for (size_t y = first + 1; y <= end; ++y) {
             const auto up = Samples::RowOf(source, width, y - 1);
             const auto mid = Samples::RowOf(source, width, y);
@@ -166,7 +166,8 @@ void DemosaicRaw8ToGreyBgr8(uint8_t* destination, const uint8_t* source, uint32_
                             uint32_t pattern)
 {
     // The last column comes from the window at width-2 again: all three bytes equal those of width-2.
-    Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(source, width, height, pattern, [&](size_t y) {
+    Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(source, width, height, pattern,
+                                                        GreyBgr8RowSink::Writer::kBytes, [&](size_t y) {
         return GreyBgr8RowSink{destination + y * size_t{width} * GreyBgr8RowSink::Writer::kBytes};
     });
     RepeatRowAbove<GreyBgr8RowSink::Writer::kBytes>(destination, width, height);

@@ -71,7 +71,7 @@ template <class Filter>
 void SubsamplePairs(uint8_t* uyvy, FlatYuv444 in, size_t first, size_t last, const Filter& filter)
 {
     if (last <= first) return;
-    RunInBands(last - first, [&](size_t begin, size_t end) {
+    RunInBands(last - first, 3 * 2 + 4, [&](size_t begin, size_t end) {
         for (size_t k = first + begin; k < first + end; ++k)
             StorePair(uyvy, in, k, [&](size_t channel) { return filter(in, k, channel); });
     });
@@ -160,7 +160,7 @@ void DemosaicRaw8ToYuv444(const YuvConverter&, uint8_t* yuv444, const uint8_t* r
                           uint32_t pattern)
 {
     const VectorDemosaicRow vector = DemosaicRow2x2ToYuv444();
-    Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(raw8, width, height, pattern, [&](size_t y) {
+    Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(raw8, width, height, pattern, 3, [&](size_t y) {
         return Yuv444RowSink{yuv444 + 3 * y * width, vector};
     });
     RepeatRowAbove<3>(yuv444, width, height);

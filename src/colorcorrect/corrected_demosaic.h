@@ -207,7 +207,7 @@ void DemosaicCorrected(void* destination, const void* source, size_t width, size
     if constexpr (Sink::kMatrixRows) matrixRow = DemosaicRow2x2To3BytesMatrixInt8(correct.m.c);
     if constexpr (Sink::kWordMatrixRows) wordRow = DemosaicWordRow2x2ToBgr16MatrixInt16();
     auto* out = static_cast<uint8_t*>(destination);
-    Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, [&](size_t y) {
+    Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, Writer::kBytes, [&](size_t y) {
         return Sink(out + y * width * Writer::kBytes, correct, run, matrixRow, wordRow);
     });
     RepeatRowAbove<Writer::kBytes>(destination, width, height);

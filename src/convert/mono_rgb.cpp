@@ -87,7 +87,7 @@ void ConvertGrey8(void* destination, const void* source, size_t count)
 // Neutral chroma, one group per pixel pair; an odd count leaves the last group's Y1 alone.
 void GreyToYuv422(uint8_t* destination, const uint8_t* source, size_t count)
 {
-    RunInBands((count + 1) / 2, [&](size_t begin, size_t end) {
+    RunInBands((count + 1) / 2, 6, [&](size_t begin, size_t end) {
         for (size_t g = begin; g < end; ++g) {
             uint8_t* group = destination + 4 * g;
             group[0] = 128;

@@ -247,7 +247,7 @@ void InterleaveFields(const YuvConverter&, void* destination, const void* source
     const uint8_t* const firstField = static_cast<const uint8_t*>(source);
     const size_t row = rowBytes;
     const uint8_t* const secondField = firstField + row * rows / 2;
-    RunInBands(rows / 2, [&](size_t begin, size_t end) {
+    RunInBands(rows / 2, 4 * row, [&](size_t begin, size_t end) {
         for (size_t t = begin; t < end; ++t) {
             std::memcpy(dst + 2 * t * row, secondField + t * row, row);
             std::memcpy(dst + (2 * t + 1) * row, firstField + t * row, row);
@@ -264,7 +264,7 @@ bool InterleaveFieldsInPlace(const YuvConverter& converter, void* image, uint32_
     const std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[bytes]);
     if (!copy) return false;
     uint8_t* const original = static_cast<uint8_t*>(image);
-    RunInBands(bytes, [&](size_t begin, size_t end) {
+    RunInBands(bytes, 2, [&](size_t begin, size_t end) {
         std::memcpy(copy.get() + begin, original + begin, end - begin);
     });
     InterleaveFields(converter, image, copy.get(), rowBytes, rows);

@@ -16,7 +16,7 @@ template <size_t InBytes, size_t OutBytes, class Convert>
 void MapPixels(void* destination, const void* source, size_t count, const Convert& convert,
                VectorSpan vector = nullptr)
 {
-    RunInBands(count, [&](size_t begin, size_t end) {
+    RunInBands(count, InBytes + OutBytes, [&](size_t begin, size_t end) {
         // Locals, so that the compiler knows the stores cannot move the pointers.
         uint8_t* const dst = static_cast<uint8_t*>(destination);
         const uint8_t* const src = static_cast<const uint8_t*>(source);
@@ -31,7 +31,7 @@ void MapPixels(void* destination, const void* source, size_t count, const Conver
 template <size_t OutBytes, class Convert>
 void MapPixelIndices(void* destination, size_t count, const Convert& convert)
 {
-    RunInBands(count, [&](size_t begin, size_t end) {
+    RunInBands(count, OutBytes + 2, [&](size_t begin, size_t end) {
         uint8_t* const dst = static_cast<uint8_t*>(destination);
         const Convert pixel = convert;
         for (size_t i = begin; i < end; ++i) pixel(dst + i * OutBytes, i);

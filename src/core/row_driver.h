@@ -1,52 +1,126 @@
 // The one parallel driver: every pixel loop of the library runs through RunInBands or RunInTwoPhases.
+//
+// The driver alone decides how many threads a call gets; the bytes never depend on it.
+// - A call whose work (bytes read and written) gives no thread kMinBytesPerThread runs on the calling
+//   thread alone, and opens no parallel region.
+// - Otherwise the work is cut into chunks for as many workers as it fills, and the region's threads claim
+//   chunks in turn, so a thread that arrives late finds the work done by the others instead of owning a
+//   part of it.
+// - The region's team keeps one size from call to call (a new size makes the runtime end or start
+//   threads, which costs milliseconds), and shrinks only when a thread arrived late: then the
+//   application's own threads hold cores, and a team that leaves them those cores never waits on a
+//   descheduled worker. It grows back to the full team after a pause, which doubles each time a regrown
+//   team meets late threads again.
 #pragma once
 
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 namespace zlv {
 
-// Runs body(begin, end) over [0, n) in one OpenMP parallel region of the runtime's default team, which
-// the calling thread joins: thread t of T takes the contiguous chunk [t*c, min(n, (t+1)*c)) with
-// c = ceil(n / T). Chunks are disjoint, so bodies need no lock.
-template <class Body>
-void RunInBands(size_t n, const Body& body)
+#ifndef ZLV_MIN_BYTES_PER_THREAD
+#define ZLV_MIN_BYTES_PER_THREAD (256 * 1024)
+#endif
+// The work that pays for one more thread: below it, waking a worker costs more than its share saves.
+inline constexpr size_t kMinBytesPerThread = ZLV_MIN_BYTES_PER_THREAD;
+
+namespace driver {
+
+// The shape of one call: `threads` in the region (1: no region), of which the work fills `workers`.
+struct Plan {
+    int threads = 1;
+    size_t workers = 1;
+};
+
+// Plans a call whose work is `bytes` read and written.
+Plan PlanCall(size_t bytes);
+
+// Items [0, n) cut into a few chunks for each worker.
+size_t ChunkOf(size_t n, size_t workers);
+
+// n * bytesPerItem, saturated.
+inline size_t BytesOf(size_t n, size_t bytesPerItem)
 {
-    if (n == 0) return;
-#pragma omp parallel
-    {
-        const size_t threads = static_cast<size_t>(omp_get_num_threads());
-        const size_t thread = static_cast<size_t>(omp_get_thread_num());
-        const size_t chunk = n / threads + (n % threads != 0);
-        const size_t begin = thread * chunk;
-        const size_t end = std::min(n, begin + chunk);
-        if (begin < end) body(begin, end);
+    return bytesPerItem != 0 && n > static_cast<size_t>(-1) / bytesPerItem ? static_cast<size_t>(-1)
+                                                                           : n * bytesPerItem;
+}
+
+// Notes when each thread of a region starts; after the region, Review lets the team follow what it saw.
+class Arrivals {
+public:
+    void Arrive();
+    void Review(int threads) const;
+
+private:
+    std::atomic<long long> leader_{0};
+    std::atomic<int> late_{0};
+};
+
+// Runs body(begin, end) over the chunks of [0, n) that this thread claims from `next`.
+template <class Body>
+void ClaimChunks(std::atomic<size_t>& next, size_t n, size_t chunk, const Body& body)
+{
+    for (;;) {
+        const size_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
+        if (begin >= n) return;
+        body(begin, std::min(n, begin + chunk));
     }
 }
 
-// Two loops in one parallel region: first(begin, end) over [0, n1), a barrier that every thread passes
-// (threads without a chunk included), then second(begin, end) over [0, n2), each split as RunInBands
-// splits. For work whose second loop reads what other threads wrote in the first.
+}  // namespace driver
+
+// Runs body(begin, end) over disjoint ranges that cover [0, n) once, on the calling thread and, when the
+// work is large enough, an OpenMP team. Bodies need no lock. `bytesPerItem` is what one item reads and
+// writes, for sizing the team.
+template <class Body>
+void RunInBands(size_t n, size_t bytesPerItem, const Body& body)
+{
+    if (n == 0) return;
+    const driver::Plan plan = driver::PlanCall(driver::BytesOf(n, bytesPerItem));
+    if (plan.threads <= 1) {
+        body(0, n);
+        return;
+    }
+    const size_t chunk = driver::ChunkOf(n, plan.workers);
+    std::atomic<size_t> next{0};
+    driver::Arrivals arrivals;
+#pragma omp parallel num_threads(plan.threads)
+    {
+        arrivals.Arrive();
+        driver::ClaimChunks(next, n, chunk, body);
+    }
+    arrivals.Review(plan.threads);
+}
+
+// Two loops, each covering its range as RunInBands does: first(begin, end) over [0, n1), then, once
+// every range of the first is done, second(begin, end) over [0, n2). For work whose second loop reads
+// what the first wrote. Each loop gives the bytes of one of its items, and the team is sized for both.
 template <class First, class Second>
-void RunInTwoPhases(size_t n1, const First& first, size_t n2, const Second& second)
+void RunInTwoPhases(size_t n1, size_t bytesPerItem1, const First& first, size_t n2, size_t bytesPerItem2,
+                    const Second& second)
 {
     if (n1 == 0 && n2 == 0) return;
-#pragma omp parallel
-    {
-        const size_t threads = static_cast<size_t>(omp_get_num_threads());
-        const size_t thread = static_cast<size_t>(omp_get_thread_num());
-        const size_t chunk1 = n1 / threads + (n1 % threads != 0);
-        const size_t begin1 = std::min(n1, thread * chunk1);
-        const size_t end1 = std::min(n1, begin1 + chunk1);
-        if (begin1 < end1) first(begin1, end1);
-#pragma omp barrier
-        const size_t chunk2 = n2 / threads + (n2 % threads != 0);
-        const size_t begin2 = std::min(n2, thread * chunk2);
-        const size_t end2 = std::min(n2, begin2 + chunk2);
-        if (begin2 < end2) second(begin2, end2);
+    const size_t bytes1 = driver::BytesOf(n1, bytesPerItem1), bytes2 = driver::BytesOf(n2, bytesPerItem2);
+    const driver::Plan plan = driver::PlanCall(bytes1 > static_cast<size_t>(-1) - bytes2 ? bytes1 : bytes1 + bytes2);
+    if (plan.threads <= 1) {
+        if (n1 != 0) first(0, n1);
+        if (n2 != 0) second(0, n2);
+        return;
     }
+    const size_t chunk1 = driver::ChunkOf(n1, plan.workers), chunk2 = driver::ChunkOf(n2, plan.workers);
+    std::atomic<size_t> next1{0}, next2{0};
+    driver::Arrivals arrivals;
+#pragma omp parallel num_threads(plan.threads)
+    {
+        arrivals.Arrive();
+        driver::ClaimChunks(next1, n1, chunk1, first);
+#pragma omp barrier
+        driver::ClaimChunks(next2, n2, chunk2, second);
+    }
+    arrivals.Review(plan.threads);
 }
 
 }  // namespace zlv

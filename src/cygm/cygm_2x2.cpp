@@ -45,7 +45,7 @@ void DemosaicCygmImage(uint8_t* destination, const uint8_t* source, size_t width
     const Fields fields = cygm::ReadFields(source, width, height);
     VectorRows2x2 vectors;
     cygm::PickVectorRows(vectors, Code, CygmRowRule::Window2x2EvenField1);
-    RunInBands(height - 1, [&](size_t first, size_t end) {
+    RunInBands(height - 1, width * (1 + BytesPerOutputPixel(Code)), [&](size_t first, size_t end) {
         ConvertRows2x2<Code>(destination, fields, height, first, end, vectors);
     });
     // A whole row: the fourth bytes of row height-2 travel with it.
@@ -81,9 +81,9 @@ void DemosaicCygmToBgr8OneCall(uint8_t* destination, const uint8_t* source, uint
     VectorRows2x2 vectors;
     cygm::PickVectorRows(vectors, OutputBgr8, CygmRowRule::Window2x2EvenField1);
     RunInTwoPhases(
-        h - 4,
+        h - 4, rowBytes + width,
         [&](size_t first, size_t end) { ConvertRows2x2<OutputBgr8>(destination, fields, h, first, end, vectors); },
-        4, [&](size_t first, size_t end) {
+        4, 2 * rowBytes, [&](size_t first, size_t end) {
             for (size_t i = first; i < end; ++i)
                 std::memcpy(destination + (h - 4 + i) * rowBytes, lastComputed, rowBytes);
         });

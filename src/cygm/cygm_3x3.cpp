@@ -68,14 +68,14 @@ CygmStatus Demosaic3x3CygmImage(uint8_t* destination, const uint8_t* source, siz
     VectorRows3x3 vectors;
     cygm::PickVectorRows(vectors, Code, CygmRowRule::Window3x3Class0);
     RunInTwoPhases(
-        height / 2,
+        height / 2, 2 * sizeof(const uint8_t*),
         [&](size_t first, size_t end) {
             for (size_t m = first; m < end; ++m) {
                 table[2 * m] = fields.Field2Row(m);
                 table[2 * m + 1] = fields.Field1Row(m);
             }
         },
-        height - 2,
+        height - 2, width + rowBytes,
         [&](size_t first, size_t end) {
             for (size_t k = first + 1; k <= end; ++k)
                 ConvertRow3x3<Code>(destination + k * rowBytes, table, width, k, vectors);

@@ -72,7 +72,7 @@ void DemosaicBinCygmImage(uint8_t* destination, const uint8_t* source, size_t wi
     const Fields fields = cygm::ReadFields(source, width, height);
     VectorRowsBin vectors;
     cygm::PickVectorRows(vectors, Code, CygmRowRule::BinOuter);
-    RunInBands(height - 2, [&](size_t first, size_t end) {
+    RunInBands(height - 2, width * (1 + BytesPerOutputPixel(Code)), [&](size_t first, size_t end) {
         for (size_t r = first; r < end; ++r)
             ConvertBinnedRow(cygm::RowOf<Code>(destination, width, height, r), fields, r, kPlainWindow, vectors);
     });

@@ -24,7 +24,7 @@ void DemosaicCygmToGreyBgr8(const YuvConverter&, uint8_t* destination, const uin
     const size_t w = width;
     const cygm::Fields fields = cygm::ReadFields(source, w, height);
     const VectorSpan spread = Grey3Span();
-    RunInBands(size_t{height} - 1, [&](size_t first, size_t end) {
+    RunInBands(size_t{height} - 1, w * (1 + GreyWriter::kBytes), [&](size_t first, size_t end) {
         for (size_t c = first; c < end; ++c) {
             const uint8_t* f1 = fields.Field1Row(c / 2);
             const uint8_t* f2 = fields.Field2Row((c + 1) / 2);

@@ -81,7 +81,7 @@ void MirrorImage(void* buffer, size_t n, size_t rows, bool upsideDown)
 {
     uint8_t* const image = static_cast<uint8_t*>(buffer);
     const size_t rowBytes = n * Element::kBytes;
-    RunInBands(upsideDown ? (rows + 1) / 2 : rows, [&](size_t begin, size_t end) {
+    RunInBands(upsideDown ? (rows + 1) / 2 : rows, (upsideDown ? 4 : 2) * rowBytes, [&](size_t begin, size_t end) {
         for (size_t r = begin; r < end; ++r) {
             const size_t partner = upsideDown ? rows - 1 - r : r;
             MirrorRowPair<Element>(image + r * rowBytes, image + partner * rowBytes, n);
@@ -181,7 +181,7 @@ bool ComputeResampledLength(int32_t count, float sourceFactor, float destination
 void FlipRowsInPlace(void* buffer, size_t rowBytes, size_t rows)
 {
     uint8_t* const image = static_cast<uint8_t*>(buffer);
-    RunInBands(rows / 2, [&](size_t begin, size_t end) {
+    RunInBands(rows / 2, 4 * rowBytes, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             uint8_t* const top = image + i * rowBytes;
             std::swap_ranges(top, top + rowBytes, image + (rows - 1 - i) * rowBytes);

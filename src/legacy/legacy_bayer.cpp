@@ -39,8 +39,10 @@ KEZ_ResultCode TransformBitStream(PackedKernel eightBit, PackedKernel mono16, vo
 KEZ_ResultCode TransformThroughYuv(Yuv444Subsampling subsample, void* destination, void* source, uint32_t width,
                                    uint32_t height, uint32_t code, uint32_t bayerPattern)
 {
+    // Each half of the intermediate holds whole rows of pixel pairs, so an odd height would leave the last
+    // row unwritten: it is refused as an odd width is.
     return CheckAndConvert(
-        destination, source, width, height, bayerPattern, IsIntegerDemosaicCode(code), EvenSizes::Width,
+        destination, source, width, height, bayerPattern, IsIntegerDemosaicCode(code), EvenSizes::WidthAndHeight,
         [&](uint32_t pattern) {
             switch (DemosaicRaw8ThroughYuv(LegacyYuvConverter, subsample, static_cast<uint8_t*>(destination),
                                            static_cast<uint8_t*>(source), width, height, code, pattern)) {
