@@ -22,9 +22,11 @@
 namespace zlv {
 
 #ifndef ZLV_MIN_BYTES_PER_THREAD
-#define ZLV_MIN_BYTES_PER_THREAD (256 * 1024)
+#define ZLV_MIN_BYTES_PER_THREAD (64 * 1024)
 #endif
 // The work that pays for one more thread: below it, waking a worker costs more than its share saves.
+// Measured with spinning workers: a region costs 2 to 5 us to open, about what one thread converts of
+// 64 KiB; a 160x120 frame (under 100 KiB read and written) is faster alone, a 320x240 frame faster split.
 inline constexpr size_t kMinBytesPerThread = ZLV_MIN_BYTES_PER_THREAD;
 
 namespace driver {
