@@ -1,0 +1,53 @@
+// The output stage: a run of decoded pixels, held as three planes of 8-bit red, green and blue, packed
+// into any output code. A family decodes a stretch of a row into the planes (small enough to stay in the
+// first-level cache) and hands it to the packer of the call's code, so it gets every output from one
+// decoder. The plain packer is the reference; the vector packer gives the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/output_format.h"
+#include "core/row_cursor.h"
+
+namespace zlv {
+
+// Pixels in one decoded run: three planes of this many bytes stay well inside the first-level cache.
+inline constexpr size_t kDecodedRun = 512;
+
+struct DecodedRun {
+    alignas(32) uint8_t r[kDecodedRun];
+    alignas(32) uint8_t g[kDecodedRun];
+    alignas(32) uint8_t b[kDecodedRun];
+};
+
+// Packs pixels [0, n) of the planes into n pixels of one output code at `out` (for YUV 4:2:2, n even and
+// `out` at a group). The fourth channel of a 4-channel output is not written.
+using PackRun = void (*)(uint8_t* out, const uint8_t* r, const uint8_t* g, const uint8_t* b, size_t n);
+
+// The YUV 4:2:2 group of two pixels: studio-range luma, and each chroma the floor of the mean of the two.
+inline void StoreYuv422Pair(uint8_t* out, uint32_t r0, uint32_t g0, uint32_t b0, uint32_t r1, uint32_t g1,
+                            uint32_t b1)
+{
+    const StudioYCbCr p = StudioYCbCrOf(r0, g0, b0), q = StudioYCbCrOf(r1, g1, b1);
+    Yuv422Cursor group{out, out, out + 4, 0};
+    group.StorePair(p.y, p.cb, p.cr, q.y, q.cb, q.cr);
+}
+
+template <uint32_t Code>
+void PackRunPlain(uint8_t* out, const uint8_t* r, const uint8_t* g, const uint8_t* b, size_t n)
+{
+    if constexpr (Code == OutputYuv422) {
+        for (size_t i = 0; i + 1 < n; i += 2) StoreYuv422Pair(out + 2 * i, r[i], g[i], b[i], r[i + 1], g[i + 1], b[i + 1]);
+    } else {
+        using Writer = PixelWriter<Code, 8>;
+        for (size_t i = 0; i < n; ++i) Writer::Store(out + i * Writer::kBytes, r[i], g[i], b[i]);
+    }
+}
+
+// The packer of output `code` (any of the 31): the vector one where the processor has it, else the plain.
+PackRun SelectPackRun(uint32_t code);
+// The plain packer alone, as the reference.
+PackRun SelectPlainPackRun(uint32_t code);
+
+}  // namespace zlv
