@@ -11,14 +11,12 @@ namespace {
 
 // BT.601 studio-range YCbCr of a pixel pair, stored through the group cursor of the row.
 struct Yuv422RowSink {
-    Yuv422Cursor row;  // at the row's first pixel, whose index is even
+    uint8_t* row;  // the group of the row's first pixel, whose index is even
 
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
         const StudioYCbCr first = StudioYCbCrOf(p0.r, p0.g, p0.b), second = StudioYCbCrOf(p1.r, p1.g, p1.b);
-        Yuv422Cursor at = row;
-        at.current += 2 * x;
-        at.pixelIndex += x;
+        Yuv422Cursor at{row + 2 * x};
         at.StorePair(first.y, first.cb, first.cr, second.y, second.cb, second.cr);
     }
     template <class Samples, bool>
@@ -33,12 +31,8 @@ struct Yuv422RowSink {
 void DemosaicRaw8ToYuv422(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
                           uint32_t pattern)
 {
-    const Yuv422Cursor image = MakeYuv422Cursor(destination, width, height);
     Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(source, width, height, pattern, [&](size_t y) {
-        Yuv422Cursor row = image;
-        row.current += 2 * y * width;
-        row.pixelIndex = uint64_t{y} * width;
-        return Yuv422RowSink{row};
+        return Yuv422RowSink{destination + 2 * y * width};
     });
     RepeatRowAbove<2>(destination, width, height);
 }

@@ -155,11 +155,10 @@ bool Demosaic3x3Raw8(uint8_t* destination, const uint8_t* source, size_t width, 
     });
 }
 
-int32_t Demosaic3x3Raw8ToBgr8OneCall(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
-                                     uint32_t pattern)
+void Demosaic3x3Raw8ToBgr8OneCall(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
+                                  uint32_t pattern)
 {
     Demosaic3x3Image<ByteSamples, OutputBgr8>(destination, source, width, height, pattern);
-    return 1;
 }
 
 void DemosaicRaw8ToGreyBgr8(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,

@@ -115,15 +115,15 @@ int32_t ZlvStatusOf(ThroughYuvResult result)
 
 // The one-call kernels: each half's YUV 4:4:4 data lie where its BGR8 result goes, and are consumed
 // into the source buffer before that result is written.
-void DemosaicToBgr8InPlace(Yuv444Subsampling subsample, const YuvConverter& converter, uint8_t* destination,
+void DemosaicToBgr8InPlace(Yuv444Subsampling subsample, uint8_t* destination,
                            uint8_t* source, uint32_t width, uint32_t height, uint32_t pattern)
 {
-    DemosaicRaw8ToYuv444(converter, destination, source, width, height, pattern);
+    DemosaicRaw8ToYuv444(destination, source, width, height, pattern);
     const uint32_t rows = height / 2;
     const size_t halfPixels = size_t{width} * rows;
     for (size_t half = 0; half < 2; ++half) {
         uint8_t* at = destination + half * 3 * halfPixels;
-        subsample(converter, source, at, width, rows);
+        subsample(source, at, width, rows);
         ConvertYuv422Pairs(at, source, halfPixels / 2, OutputBgr8);
     }
 }
@@ -136,7 +136,7 @@ bool IsIntegerDemosaicCode(uint32_t code)
 }
 
 // Nothing is written before the scratch buffer exists.
-ThroughYuvResult DemosaicRaw8ThroughYuv(const YuvConverter& converter, Yuv444Subsampling subsample,
+ThroughYuvResult DemosaicRaw8ThroughYuv(Yuv444Subsampling subsample,
                                         uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
                                         uint32_t code, uint32_t pattern)
 {
@@ -146,17 +146,17 @@ ThroughYuvResult DemosaicRaw8ThroughYuv(const YuvConverter& converter, Yuv444Sub
     const std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[3 * static_cast<size_t>(pixels)]);
     if (!scratch) return ThroughYuvResult::NoScratch;
 
-    DemosaicRaw8ToYuv444(converter, scratch.get(), source, width, height, pattern);
+    DemosaicRaw8ToYuv444(scratch.get(), source, width, height, pattern);
     const uint32_t rows = height / 2;
     const size_t halfPixels = size_t{width} * rows;
     for (size_t half = 0; half < 2; ++half) {
-        subsample(converter, source, scratch.get() + half * 3 * halfPixels, width, rows);
+        subsample(source, scratch.get() + half * 3 * halfPixels, width, rows);
         ConvertYuv422Half(code, destination + half * halfPixels * BytesPerOutputPixel(code), source, halfPixels);
     }
     return ThroughYuvResult::Done;
 }
 
-void DemosaicRaw8ToYuv444(const YuvConverter&, uint8_t* yuv444, const uint8_t* raw8, uint32_t width, uint32_t height,
+void DemosaicRaw8ToYuv444(uint8_t* yuv444, const uint8_t* raw8, uint32_t width, uint32_t height,
                           uint32_t pattern)
 {
     const VectorDemosaicRow vector = DemosaicRow2x2ToYuv444();
@@ -166,19 +166,19 @@ void DemosaicRaw8ToYuv444(const YuvConverter&, uint8_t* yuv444, const uint8_t* r
     RepeatRowAbove<3>(yuv444, width, height);
 }
 
-void SubsampleYuv444ToYuv422(const YuvConverter&, uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
+void SubsampleYuv444ToYuv422(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
 {
     const FlatYuv444 in{yuv444};
     SubsamplePairs(uyvy, in, 0, size_t{width} * rows / 2, PairMean);
 }
 
-void SubsampleYuv444ToYuv422Jqrt(const YuvConverter&, uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
+void SubsampleYuv444ToYuv422Jqrt(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
                                  uint32_t rows)
 {
     SubsampleFourPixelMean(uyvy, FlatYuv444{yuv444}, size_t{width} * rows / 2);
 }
 
-void SubsampleYuv444ToYuv422Jqrtv(const YuvConverter&, uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
+void SubsampleYuv444ToYuv422Jqrtv(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
                                   uint32_t rows)
 {
     const FlatYuv444 in{yuv444};
@@ -203,22 +203,22 @@ void SubsampleYuv444ToYuv422Jqrtv(const YuvConverter&, uint8_t* uyvy, const uint
     for (size_t k = pairs - 2; k < pairs; ++k) StorePair(uyvy, in, k, [&](size_t c) { return in.At(2 * k, c); });
 }
 
-void DemosaicRaw8ToBgr8IntJqrtv(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+void DemosaicRaw8ToBgr8IntJqrtv(uint8_t* destination, uint8_t* source,
                                 uint32_t width, uint32_t height, uint32_t pattern)
 {
-    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrtv, converter, destination, source, width, height, pattern);
+    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrtv, destination, source, width, height, pattern);
 }
 
-void DemosaicRaw8ToBgr8IntJqrt(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+void DemosaicRaw8ToBgr8IntJqrt(uint8_t* destination, uint8_t* source,
                                uint32_t width, uint32_t height, uint32_t pattern)
 {
-    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrt, converter, destination, source, width, height, pattern);
+    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrt, destination, source, width, height, pattern);
 }
 
-void DemosaicRaw8ToBgr8IntYuv422(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+void DemosaicRaw8ToBgr8IntYuv422(uint8_t* destination, uint8_t* source,
                                  uint32_t width, uint32_t height, uint32_t pattern)
 {
-    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422, converter, destination, source, width, height, pattern);
+    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422, destination, source, width, height, pattern);
 }
 
 }  // namespace zlv
@@ -231,7 +231,7 @@ ZlvErrorType ZlvRaw8ImageTransform_IntJQRT(void* destination, void* source, uint
     return GuardExport([&]() -> int32_t {
         if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
-        return ZlvStatusOf(DemosaicRaw8ThroughYuv(ZlvYuvConverter, SubsampleYuv444ToYuv422Jqrt, static_cast<uint8_t*>(destination),
+        return ZlvStatusOf(DemosaicRaw8ThroughYuv(SubsampleYuv444ToYuv422Jqrt, static_cast<uint8_t*>(destination),
                                                   static_cast<uint8_t*>(source), width, height, code,
                                                   ExchangeBayerPattern(bayerPattern)));
     });
@@ -243,7 +243,7 @@ ZlvErrorType ZlvRaw8ImageTransform_IntJQRTV(void* destination, void* source, uin
     return GuardExport([&]() -> int32_t {
         if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
-        return ZlvStatusOf(DemosaicRaw8ThroughYuv(ZlvYuvConverter, SubsampleYuv444ToYuv422Jqrtv, static_cast<uint8_t*>(destination),
+        return ZlvStatusOf(DemosaicRaw8ThroughYuv(SubsampleYuv444ToYuv422Jqrtv, static_cast<uint8_t*>(destination),
                                                   static_cast<uint8_t*>(source), width, height, code,
                                                   ExchangeBayerPattern(bayerPattern)));
     });
@@ -256,7 +256,7 @@ ZlvErrorType ZlvRaw8ImageTransform_IntYUV422(void* destination, void* source, ui
     return GuardExport([&]() -> int32_t {
         if (!IsAcceptedBayerFrame(destination, source, width, height)) return ZlvErrorBadParameter;
         if (!IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorNotImplemented;
-        return ZlvStatusOf(DemosaicRaw8ThroughYuv(ZlvYuvConverter, SubsampleYuv444ToYuv422, static_cast<uint8_t*>(destination),
+        return ZlvStatusOf(DemosaicRaw8ThroughYuv(SubsampleYuv444ToYuv422, static_cast<uint8_t*>(destination),
                                                   static_cast<uint8_t*>(source), width, height, code,
                                                   ExchangeBayerPattern(bayerPattern)));
     });
@@ -264,7 +264,7 @@ ZlvErrorType ZlvRaw8ImageTransform_IntYUV422(void* destination, void* source, ui
 
 namespace {
 
-using OneCallKernel = void (*)(const YuvConverter&, uint8_t*, uint8_t*, uint32_t, uint32_t, uint32_t);
+using OneCallKernel = void (*)(uint8_t*, uint8_t*, uint32_t, uint32_t, uint32_t);
 
 ZlvErrorType DemosaicToBgr8OneCall(OneCallKernel kernel, void* destination, void* source, uint32_t width,
                                    uint32_t height, uint32_t bayerPattern)
@@ -272,7 +272,7 @@ ZlvErrorType DemosaicToBgr8OneCall(OneCallKernel kernel, void* destination, void
     return GuardExport([&]() -> int32_t {
         if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
             return ZlvErrorBadParameter;
-        kernel(ZlvYuvConverter, static_cast<uint8_t*>(destination), static_cast<uint8_t*>(source), width, height,
+        kernel(static_cast<uint8_t*>(destination), static_cast<uint8_t*>(source), width, height,
                ExchangeBayerPattern(bayerPattern));
         return ZlvErrorSuccess;
     });

@@ -42,7 +42,7 @@ KEZ_ResultCode TransformThroughYuv(Yuv444Subsampling subsample, void* destinatio
     return CheckAndConvert(
         destination, source, width, height, bayerPattern, IsIntegerDemosaicCode(code), EvenSizes::Width,
         [&](uint32_t pattern) {
-            switch (DemosaicRaw8ThroughYuv(LegacyYuvConverter, subsample, static_cast<uint8_t*>(destination),
+            switch (DemosaicRaw8ThroughYuv(subsample, static_cast<uint8_t*>(destination),
                                            static_cast<uint8_t*>(source), width, height, code, pattern)) {
             case ThroughYuvResult::Done: return kKezDone;
             case ThroughYuvResult::NoScratch: return kKezOutOfMemory;
@@ -51,7 +51,7 @@ KEZ_ResultCode TransformThroughYuv(Yuv444Subsampling subsample, void* destinatio
         });
 }
 
-using InPlaceOneCall = void (*)(const YuvConverter&, uint8_t*, uint8_t*, uint32_t, uint32_t, uint32_t);
+using InPlaceOneCall = void (*)(uint8_t*, uint8_t*, uint32_t, uint32_t, uint32_t);
 
 // The one-call halves hold whole pixel pairs and cover the whole image, so both sizes are even.
 KEZ_ResultCode DemosaicThroughYuvToBgr8(InPlaceOneCall kernel, void* destination, void* source, uint32_t width,
@@ -59,7 +59,7 @@ KEZ_ResultCode DemosaicThroughYuvToBgr8(InPlaceOneCall kernel, void* destination
 {
     return CheckAndConvert(destination, source, width, height, bayerPattern, true, EvenSizes::WidthAndHeight,
                            [&](uint32_t pattern) {
-                               kernel(LegacyYuvConverter, static_cast<uint8_t*>(destination),
+                               kernel(static_cast<uint8_t*>(destination),
                                       static_cast<uint8_t*>(source), width, height, pattern);
                                return kKezDone;
                            });

@@ -68,8 +68,6 @@ KEZ_ResultCode KEZ_YUV422ImageTransform(void* destination, const void* source, u
 
 KEZ_ResultCode KEZ_YUV444ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
 {
-    return TransformColor(destination, source, code, [&] {
-        if (code == OutputBgr8) return ConvertYuv444ToBgr8OneCall(LegacyYuvConverter, destination, source, count);
-        return ConvertYuv444Pixels(destination, source, count, code);
-    });
+    return TransformColor(destination, source, code,
+                          [&] { return ConvertYuv444Pixels(destination, source, count, code); });
 }

@@ -114,7 +114,7 @@ KEZ_ResultCode KEZ_IRaw8CYGMToMono(void* destination, const void* source, uint32
         if (width == 0 || height == 0) return kKezDone;
         if (width < 2) return KezBadParameter(3);
         if (height % 2 != 0) return KezBadParameter(4);
-        DemosaicCygmToGreyBgr8(LegacyYuvConverter, Bytes(destination), Bytes(source), width, height, cygmPattern);
+        DemosaicCygmToGreyBgr8(Bytes(destination), Bytes(source), width, height);
         return kKezDone;
     });
 }
