@@ -1,9 +1,6 @@
-#include <zlv/zlv.h>
-
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
 #include "bayer/raw8.h"
-#include "core/export_guard.h"
 #include "core/row_cursor.h"
 
 namespace zlv {
@@ -53,22 +50,3 @@ bool DemosaicRaw8(uint8_t* destination, const uint8_t* source, size_t width, siz
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvRaw8ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
-                                   uint32_t code, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
-        auto* dst = static_cast<uint8_t*>(destination);
-        const auto* src = static_cast<const uint8_t*>(source);
-        if (code == OutputYuv422) {
-            DemosaicRaw8ToYuv422(dst, src, width, height, pattern);
-            return ZlvErrorSuccess;
-        }
-        return DemosaicRaw8(dst, src, width, height, code, pattern) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-    });
-}

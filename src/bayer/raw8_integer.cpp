@@ -1,8 +1,6 @@
 // 8-bit Bayer to the 8-bit and Mono16 outputs through YUV 4:4:4 and YUV 4:2:2, in integer arithmetic.
 #include "bayer/raw8_integer.h"
 
-#include <zlv/zlv.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -12,7 +10,6 @@
 #include "bayer/demosaic2x2.h"
 #include "convert/pixel_map.h"
 #include "convert/yuv.h"
-#include "core/export_guard.h"
 #include "core/output_format.h"
 #include "core/row_cursor.h"
 #include "core/row_driver.h"
@@ -102,15 +99,6 @@ void SubsampleFourPixelMean(uint8_t* uyvy, FlatYuv444 in, size_t pairs)
 void ConvertYuv422Half(uint32_t code, uint8_t* destination, const uint8_t* uyvy, size_t pixels)
 {
     ConvertYuv422Pairs(destination, uyvy, pixels / 2, code);
-}
-
-int32_t ZlvStatusOf(ThroughYuvResult result)
-{
-    switch (result) {
-    case ThroughYuvResult::Done: return ZlvErrorSuccess;
-    case ThroughYuvResult::CodeNotServed: return ZlvErrorNotImplemented;
-    default: return ZlvErrorResources;
-    }
 }
 
 // The one-call kernels: each half's YUV 4:4:4 data lie where its BGR8 result goes, and are consumed
@@ -222,78 +210,3 @@ void DemosaicRaw8ToBgr8IntYuv422(uint8_t* destination, uint8_t* source,
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvRaw8ImageTransform_IntJQRT(void* destination, void* source, uint32_t width, uint32_t height,
-                                           uint32_t code, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        return ZlvStatusOf(DemosaicRaw8ThroughYuv(SubsampleYuv444ToYuv422Jqrt, static_cast<uint8_t*>(destination),
-                                                  static_cast<uint8_t*>(source), width, height, code,
-                                                  ExchangeBayerPattern(bayerPattern)));
-    });
-}
-
-ZlvErrorType ZlvRaw8ImageTransform_IntJQRTV(void* destination, void* source, uint32_t width, uint32_t height,
-                                            uint32_t code, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        return ZlvStatusOf(DemosaicRaw8ThroughYuv(SubsampleYuv444ToYuv422Jqrtv, static_cast<uint8_t*>(destination),
-                                                  static_cast<uint8_t*>(source), width, height, code,
-                                                  ExchangeBayerPattern(bayerPattern)));
-    });
-}
-
-// Unlike its two siblings, this one answers a pattern it does not know with "not implemented".
-ZlvErrorType ZlvRaw8ImageTransform_IntYUV422(void* destination, void* source, uint32_t width, uint32_t height,
-                                             uint32_t code, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height)) return ZlvErrorBadParameter;
-        if (!IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorNotImplemented;
-        return ZlvStatusOf(DemosaicRaw8ThroughYuv(SubsampleYuv444ToYuv422, static_cast<uint8_t*>(destination),
-                                                  static_cast<uint8_t*>(source), width, height, code,
-                                                  ExchangeBayerPattern(bayerPattern)));
-    });
-}
-
-namespace {
-
-using OneCallKernel = void (*)(uint8_t*, uint8_t*, uint32_t, uint32_t, uint32_t);
-
-ZlvErrorType DemosaicToBgr8OneCall(OneCallKernel kernel, void* destination, void* source, uint32_t width,
-                                   uint32_t height, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        kernel(static_cast<uint8_t*>(destination), static_cast<uint8_t*>(source), width, height,
-               ExchangeBayerPattern(bayerPattern));
-        return ZlvErrorSuccess;
-    });
-}
-
-}  // namespace
-
-ZlvErrorType ZlvRaw8ToBGR_IntJQRT(void* destination, void* source, uint32_t width, uint32_t height,
-                                  uint32_t bayerPattern)
-{
-    return DemosaicToBgr8OneCall(DemosaicRaw8ToBgr8IntJqrt, destination, source, width, height, bayerPattern);
-}
-
-ZlvErrorType ZlvRaw8ToBGR_IntJQRTV(void* destination, void* source, uint32_t width, uint32_t height,
-                                   uint32_t bayerPattern)
-{
-    return DemosaicToBgr8OneCall(DemosaicRaw8ToBgr8IntJqrtv, destination, source, width, height, bayerPattern);
-}
-
-ZlvErrorType ZlvRaw8ToBGR_IntYUV422(void* destination, void* source, uint32_t width, uint32_t height,
-                                    uint32_t bayerPattern)
-{
-    return DemosaicToBgr8OneCall(DemosaicRaw8ToBgr8IntYuv422, destination, source, width, height, bayerPattern);
-}

@@ -1,10 +1,7 @@
 // 2x2 demosaic of packed Bayer data: 12Packed pairs and the 12p and 10p bit streams.
-#include <zlv/zlv.h>
-
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
 #include "bayer/raw_packed.h"
-#include "core/export_guard.h"
 
 namespace zlv {
 namespace {
@@ -24,27 +21,6 @@ bool DemosaicPackedStream(uint8_t* destination, const uint8_t* source, size_t wi
         Demosaic2x2Image<PackedStreamSamples<Bits>, kCode, LastColumn::CopyPixel>(destination, source, width,
                                                                                   height, pattern, vector);
     });
-}
-
-// The colour outputs of the samples' own depth require the source to use all `Bits`; no other output looks
-// at bitsUsed.
-constexpr bool NeedsBitsUsed(uint32_t code, unsigned bits)
-{
-    return code < kOutputFormatCount && kOutputFormats[code].channels >= 3 && kOutputFormats[code].bits == bits;
-}
-
-using PackedKernel = bool (*)(uint8_t*, const uint8_t*, size_t, size_t, uint32_t, uint32_t);
-
-int32_t TransformPackedBayer(PackedKernel kernel, unsigned sampleBits, void* destination, const void* source,
-                             uint32_t width, uint32_t height, uint32_t code, uint32_t bayerPattern,
-                             uint32_t bitsUsed)
-{
-    if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-        return ZlvErrorBadParameter;
-    if (NeedsBitsUsed(code, sampleBits) && bitsUsed != sampleBits) return ZlvErrorNotImplemented;
-    const bool served = kernel(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
-                               height, code, ExchangeBayerPattern(bayerPattern));
-    return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }
 
 }  // namespace
@@ -101,32 +77,3 @@ bool DemosaicRaw10pToMono16(uint8_t* destination, const uint8_t* source, size_t 
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvRaw12ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
-                                    uint32_t code, uint32_t bayerPattern, uint32_t bitsUsed)
-{
-    return GuardExport([&] {
-        return TransformPackedBayer(DemosaicRaw12Packed, 12, destination, source, width, height, code,
-                                    bayerPattern, bitsUsed);
-    });
-}
-
-ZlvErrorType ZlvRaw12pImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
-                                     uint32_t code, uint32_t bayerPattern, uint32_t bitsUsed)
-{
-    return GuardExport([&] {
-        return TransformPackedBayer(DemosaicRaw12p, 12, destination, source, width, height, code, bayerPattern,
-                                    bitsUsed);
-    });
-}
-
-ZlvErrorType ZlvRaw10pImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
-                                     uint32_t code, uint32_t bayerPattern, uint32_t bitsUsed)
-{
-    return GuardExport([&] {
-        return TransformPackedBayer(DemosaicRaw10p, 10, destination, source, width, height, code, bayerPattern,
-                                    bitsUsed);
-    });
-}

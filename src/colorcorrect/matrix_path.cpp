@@ -2,7 +2,7 @@
 // window and the writer, RGB-family sources pixel by pixel.
 #include "colorcorrect/matrix_path.h"
 
-#include <zlv/zlv.h>
+#include <zlv/zlv_types.h>
 
 #include <cstddef>
 
@@ -11,7 +11,6 @@
 #include "convert/pixel_map.h"
 #include "core/output_format.h"
 #include "core/samples.h"
-#include "interface/image_transform.h"
 
 namespace zlv::color {
 namespace {
@@ -155,11 +154,8 @@ int32_t TransformRgbFamily(const ZlvImageRecord& source, const ZlvImageRecord& d
 }  // namespace
 
 int32_t TransformImageWithColorMatrix(const ZlvImageRecord& source, const ZlvImageRecord& destination,
-                                      const float* matrix)
+                                      uint32_t code, const float* matrix)
 {
-    uint32_t code = 0;
-    const int32_t status = SelectOutputFormatCode(&code, destination);
-    if (status != ZlvErrorSuccess) return status;
     const ZlvImageInfo& image = source.ImageInfo;
     const ZlvPixelInfo& in = image.PixelInfo;
     const Frame frame{destination.Data, source.Data, image.Width, image.Height, ExchangeBayerPattern(in.BayerPattern)};

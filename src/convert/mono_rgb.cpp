@@ -1,11 +1,8 @@
 // Transforms of 8-bit mono and RGB-family images to the 8-bit outputs.
-#include <zlv/zlv.h>
-
 #include <cstring>
 
 #include "convert/mono_rgb.h"
 #include "convert/pixel_map.h"
-#include "core/export_guard.h"
 #include "core/output_format.h"
 
 namespace zlv {
@@ -67,13 +64,6 @@ bool ConvertColor8Image(void* destination, const void* source, size_t count, uin
         code, [&](auto outputCode) { ConvertColor8<Source, decltype(outputCode)::value>(destination, source, count); });
 }
 
-template <const ColorLayout& Source>
-int32_t TransformColor8(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    if (!destination || !source) return ZlvErrorBadParameter;
-    return ConvertColor8Image<Source>(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-}
-
 // Count grey bytes to the pixels of output `Code`.
 template <uint32_t Code>
 void ConvertGrey8(void* destination, const void* source, size_t count)
@@ -131,33 +121,3 @@ bool ConvertColorPixels(ColorSource layout, void* destination, const void* sourc
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvY8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!destination || !source || count == 0) return ZlvErrorBadParameter;
-        return ConvertGreyPixels(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-    });
-}
-
-ZlvErrorType ZlvRGB8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&] { return TransformColor8<kRgb8>(destination, source, count, code); });
-}
-
-ZlvErrorType ZlvBGR8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&] { return TransformColor8<kBgr8>(destination, source, count, code); });
-}
-
-ZlvErrorType ZlvRGBA8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&] { return TransformColor8<kRgba8>(destination, source, count, code); });
-}
-
-ZlvErrorType ZlvBGRA8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&] { return TransformColor8<kBgra8>(destination, source, count, code); });
-}

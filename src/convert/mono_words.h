@@ -50,8 +50,6 @@ void WordsToPixels(void* destination, const void* source, size_t count)
 // Words of any byte order and alignment as `parameters` say (null: big-endian, bits at the high end).
 // The kernel of each code and byte order converts for a shift of 0, 1, 2, 3, 4 or 6 and returns
 // false, writing nothing, for any other.
-int32_t TransformY16ImageEx(void* destination, const void* source, uint32_t count, uint32_t code,
-                            const Container16Params* parameters);
 template <uint32_t Code, bool Swapped>
 bool ConvertY16Ex(void* destination, const void* source, size_t count, uint32_t shift);
 
@@ -67,8 +65,9 @@ Y16ExOutcome ConvertY16ImageEx(void* destination, const void* source, size_t cou
 template <unsigned Bits>
 bool ConvertWordsLE(void* destination, const void* source, size_t count, uint32_t code);
 
-// Little-endian words with 14 (or 16) significant bits at the low end.
-int32_t TransformY14ImageLE(void* destination, const void* source, uint32_t count, uint32_t code);
-int32_t TransformY16ImageLE(void* destination, const void* source, uint32_t count, uint32_t code);
+// Big-endian words read byte by byte to codes 0 to 5 and the Mono16 words (moved unchanged): green is
+// the high byte; red and blue are the high byte rounded by bits 7 and 6 of the word. False, writing
+// nothing, for any other code.
+bool ConvertBigEndianWords(void* destination, const void* source, size_t count, uint32_t code);
 
 }  // namespace zlv

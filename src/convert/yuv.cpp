@@ -1,10 +1,7 @@
 // YUV 4:2:2, 4:1:1 and 4:4:4 images to the 8-bit outputs, by the packed-table conversion.
-#include <zlv/zlv.h>
-
 #include "convert/pixel_map.h"
 #include "convert/yuv.h"
 #include "convert/yuv_tables.h"
-#include "core/export_guard.h"
 #include "core/output_format.h"
 
 namespace zlv {
@@ -74,31 +71,3 @@ void ConvertYuv411ToBgr8OneCall(void* destination, const void* source, uint32_t 
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvYUV422ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!destination || !source || count % 2 || count < 2) return ZlvErrorBadParameter;
-        if (code > OutputMono8Bt709) return ZlvErrorNotImplemented;
-        ConvertYuv422Pairs(destination, source, count / 2, code);
-        return ZlvErrorSuccess;
-    });
-}
-
-ZlvErrorType ZlvYUV411ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!destination || !source || count < 2 || count % 4) return ZlvErrorBadParameter;
-        return ConvertYuv<4>(destination, source, count / 4, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-    });
-}
-
-ZlvErrorType ZlvYUV444ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!destination || !source) return ZlvErrorBadParameter;
-        return ConvertYuv<1>(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-    });
-}

@@ -79,14 +79,8 @@ KEZ_ResultCode TransformRaw16Ex(void* destination, const void* source, uint32_t 
     if (record.Endianness > 1) return kKezNotImplemented;
     if (!IsAcceptedContainerShift(shift)) return kKezNotImplemented;
     if (const auto refusal = RefuseSizes(width, height, EvenSizes::None)) return *refusal;
-    bool converted = false;
-    WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9>(code, [&](auto c) {
-        constexpr uint32_t kCode = decltype(c)::value;
-        converted = record.Endianness == 0
-                        ? DemosaicRaw16Ex<kCode, false>(destination, source, width, height, pattern, shift)
-                        : DemosaicRaw16Ex<kCode, true>(destination, source, width, height, pattern, shift);
-    });
-    return Served(converted);
+    return Served(DemosaicContainerWords(destination, source, width, height, code, pattern, shift,
+                                         record.Endianness == 1));
 }
 
 }  // namespace
