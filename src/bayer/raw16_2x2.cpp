@@ -8,7 +8,7 @@ namespace zlv {
 bool DemosaicRaw16(uint8_t* destination, const void* source, size_t width, size_t height, uint32_t code,
                    uint32_t pattern)
 {
-    return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 23, 30>(code, [&](auto c) {
+    return WithOutputCode<IsByteOrWordOutputOf<16>>(code, [&](auto c) {
         // The sums run on the full samples; an 8-bit output drops the low byte only when it stores.
         constexpr uint32_t kCode = decltype(c)::value;
         constexpr OutputFormat kFormat = kOutputFormats[kCode];

@@ -37,7 +37,7 @@ void DemosaicRaw8ToYuv422(uint8_t* destination, const uint8_t* source, uint32_t 
 bool DemosaicRaw8(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                   uint32_t pattern)
 {
-    return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8>(code, [&](auto outputCode) {
+    return WithOutputCode<IsByteOrMono16Output>(code, [&](auto outputCode) {
         constexpr uint32_t kCode = decltype(outputCode)::value;
         constexpr OutputFormat kFormat = kOutputFormats[kCode];
         const VectorDemosaicRow vector = kFormat.channels == 3 && kFormat.bits == 8 ? DemosaicRow2x2To3Bytes()

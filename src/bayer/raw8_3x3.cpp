@@ -147,7 +147,7 @@ struct GreyBgr8RowSink {
 bool Demosaic3x3Raw8(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                      uint32_t pattern)
 {
-    return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8>(code, [&](auto outputCode) {
+    return WithOutputCode<IsByteOrMono16Output>(code, [&](auto outputCode) {
         Demosaic3x3Image<ByteSamples, decltype(outputCode)::value>(destination, source, width, height, pattern);
     });
 }

@@ -120,7 +120,7 @@ void DemosaicToBgr8InPlace(Yuv444Subsampling subsample, uint8_t* destination,
 
 bool IsIntegerDemosaicCode(uint32_t code)
 {
-    return code <= OutputMono8Bt709 || code == OutputMono16 || code == OutputMono16Bt709;
+    return IsByteOrMono16Output(code);
 }
 
 // Nothing is written before the scratch buffer exists.

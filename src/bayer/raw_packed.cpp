@@ -9,11 +9,11 @@ namespace {
 // The samples sit at the top of 16 bits and every output drops the bits it lacks only when it stores: an
 // 8-bit green is (G1 + G2) >> 9, a luma shifts by 8 plus the dropped bits. The last column copies the
 // whole pixel before it.
-template <unsigned Bits, uint32_t... Codes>
+template <unsigned Bits, bool (*Served)(uint32_t)>
 bool DemosaicPackedStream(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                           uint32_t pattern)
 {
-    return WithOutputCode<Codes...>(code, [&](auto outputCode) {
+    return WithOutputCode<Served>(code, [&](auto outputCode) {
         constexpr uint32_t kCode = decltype(outputCode)::value;
         constexpr OutputFormat kFormat = kOutputFormats[kCode];
         const VectorDemosaicStreamRow vector =
@@ -28,7 +28,7 @@ bool DemosaicPackedStream(uint8_t* destination, const uint8_t* source, size_t wi
 bool DemosaicRaw12Packed(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                          uint32_t pattern)
 {
-    return WithOutputCode<0, 1, 2, 3, 4, 5, 13, 14, 18, 21, 25, 28>(code, [&](auto outputCode) {
+    return WithOutputCode<IsByteOrWordOutputOf<12>>(code, [&](auto outputCode) {
         constexpr uint32_t kCode = decltype(outputCode)::value;
         constexpr OutputFormat kFormat = kOutputFormats[kCode];
         if constexpr (kFormat.bits == 8) {
@@ -51,29 +51,25 @@ bool DemosaicRaw12Packed(uint8_t* destination, const uint8_t* source, size_t wid
 bool DemosaicRaw12p(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                     uint32_t pattern)
 {
-    return DemosaicPackedStream<12, 0, 1, 2, 3, 4, 5, 13, 14, 18, 21, 25, 28>(destination, source, width, height,
-                                                                              code, pattern);
+    return DemosaicPackedStream<12, IsByteOrWordOutputOf<12>>(destination, source, width, height, code, pattern);
 }
 
 bool DemosaicRaw10p(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                     uint32_t pattern)
 {
-    return DemosaicPackedStream<10, 0, 1, 2, 3, 4, 5, 11, 12, 17, 20, 24, 27>(destination, source, width, height,
-                                                                              code, pattern);
+    return DemosaicPackedStream<10, IsByteOrWordOutputOf<10>>(destination, source, width, height, code, pattern);
 }
 
 bool DemosaicRaw12pToMono16(uint8_t* destination, const uint8_t* source, size_t width, size_t height,
                             uint32_t code, uint32_t pattern)
 {
-    return DemosaicPackedStream<12, OutputMono16, OutputMono16Bt709>(destination, source, width, height, code,
-                                                                    pattern);
+    return DemosaicPackedStream<12, IsMonoWordOutputOf<16>>(destination, source, width, height, code, pattern);
 }
 
 bool DemosaicRaw10pToMono16(uint8_t* destination, const uint8_t* source, size_t width, size_t height,
                             uint32_t code, uint32_t pattern)
 {
-    return DemosaicPackedStream<10, OutputMono16, OutputMono16Bt709>(destination, source, width, height, code,
-                                                                    pattern);
+    return DemosaicPackedStream<10, IsMonoWordOutputOf<16>>(destination, source, width, height, code, pattern);
 }
 
 }  // namespace zlv

@@ -62,8 +62,7 @@ bool DemosaicContainerWords(void* destination, const void* source, uint32_t widt
                             uint32_t code, uint32_t pattern, uint32_t shift, bool swapped)
 {
     bool converted = false;
-    WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-                   30>(code, [&](auto c) {
+    WithOutputCode<IsContainerBayerOutput>(code, [&](auto c) {
         constexpr uint32_t kCode = decltype(c)::value;
         converted = swapped ? DemosaicRaw16Ex<kCode, true>(destination, source, width, height, pattern, shift)
                             : DemosaicRaw16Ex<kCode, false>(destination, source, width, height, pattern, shift);

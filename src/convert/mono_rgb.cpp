@@ -60,7 +60,7 @@ bool ConvertColor8Image(void* destination, const void* source, size_t count, uin
         if (destination != source) std::memmove(destination, source, count * Source.bytes);
         return true;
     }
-    return WithOutputCode<0, 1, 2, 3, 4, 5>(
+    return WithOutputCode<IsByteOutput>(
         code, [&](auto outputCode) { ConvertColor8<Source, decltype(outputCode)::value>(destination, source, count); });
 }
 
@@ -106,7 +106,7 @@ bool ConvertGreyPixels(void* destination, const void* source, size_t count, uint
         GreyToYuv422(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), count);
         return true;
     }
-    return WithOutputCode<0, 1, 2, 3, 4, 5>(
+    return WithOutputCode<IsByteOutput>(
         code, [&](auto outputCode) { ConvertGrey8<decltype(outputCode)::value>(destination, source, count); });
 }
 

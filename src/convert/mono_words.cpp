@@ -11,13 +11,12 @@ namespace zlv {
 template <unsigned Bits>
 bool ConvertWordsLE(void* destination, const void* source, size_t count, uint32_t code)
 {
-    using Codes = WordCodes<Bits>;
     using Samples = WordSamples<Bits>;
-    if (code == Codes::kMono601 || code == Codes::kMono709) {
+    if (IsMonoWordOutputOf<Bits>(code)) {
         std::memmove(destination, source, 2 * count);
         return true;
     }
-    return WithOutputCode<0, 1, 2, 3, 4, 5, Codes::kBgr, Codes::kRgb, Codes::kBgra, Codes::kRgba>(code, [&](auto c) {
+    return WithOutputCode<IsByteOrWordOutputOf<Bits>>(code, [&](auto c) {
         WordsToPixels<PixelWriter<decltype(c)::value, Bits>, Samples>(destination, source, count);
     });
 }
@@ -63,7 +62,7 @@ Y16ExOutcome ConvertY16ImageEx(void* destination, const void* source, size_t cou
         byteOrder = parameters->Endianness;
     }
     Y16ExOutcome outcome = Y16ExOutcome::BadByteOrder;
-    const bool served = WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9>(code, [&](auto c) {
+    const bool served = WithOutputCode<IsContainerMonoOutput>(code, [&](auto c) {
         constexpr uint32_t kCode = decltype(c)::value;
         if (byteOrder > 1) return;
         const bool converted = byteOrder == 0 ? ConvertY16Ex<kCode, false>(destination, source, count, shift)
@@ -79,7 +78,7 @@ bool ConvertBigEndianWords(void* destination, const void* source, size_t count, 
         std::memmove(destination, source, 2 * count);
         return true;
     }
-    return WithOutputCode<0, 1, 2, 3, 4, 5>(code, [&](auto c) {
+    return WithOutputCode<IsByteOutput>(code, [&](auto c) {
         using Writer = PixelWriter<decltype(c)::value, 8>;
         MapPixels<2, Writer::kBytes>(destination, source, count, [](uint8_t* out, const uint8_t* in) {
             const uint32_t w = uint32_t{in[0]} << 8 | in[1];

@@ -12,9 +12,7 @@ namespace {
 template <unsigned Bits, class Convert>
 bool WithPackedMonoCode(uint32_t code, const Convert& convert)
 {
-    using Codes = WordCodes<Bits>;
-    return WithOutputCode<0, 1, 2, 3, 4, 5, Codes::kMono601, Codes::kMono709, Codes::kBgr, Codes::kRgb, Codes::kBgra,
-                          Codes::kRgba>(code, [&](auto c) { convert(PixelWriter<decltype(c)::value, Bits>{}); });
+    return WithOutputCode<IsByteOrWordOutputOf<Bits>>(code, [&](auto c) { convert(PixelWriter<decltype(c)::value, Bits>{}); });
 }
 
 // Pixels are unpacked in whole byte groups (two 12p pixels in 3 bytes, four 10p pixels in 5 bytes),

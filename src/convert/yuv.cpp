@@ -33,7 +33,7 @@ void ConvertYuvGroups(void* destination, const void* source, size_t groups)
 template <size_t Pixels>
 bool ConvertYuv(void* destination, const void* source, size_t groups, uint32_t code)
 {
-    return WithOutputCode<0, 1, 2, 3, 4, 5>(
+    return WithOutputCode<IsByteOutput>(
         code, [&](auto c) { ConvertYuvGroups<Pixels, decltype(c)::value>(destination, source, groups); });
 }
 
@@ -41,7 +41,7 @@ bool ConvertYuv(void* destination, const void* source, size_t groups, uint32_t c
 
 bool ConvertYuv422Pairs(void* destination, const void* source, size_t pairs, uint32_t code)
 {
-    return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8>(
+    return WithOutputCode<IsByteOrMono16Output>(
         code, [&](auto c) { ConvertYuvGroups<2, decltype(c)::value>(destination, source, pairs); });
 }
 

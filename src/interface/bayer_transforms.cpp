@@ -38,7 +38,7 @@ ZlvErrorType TransformImage(void* destination, const void* source, uint32_t widt
 // The BitsUsed that a container output code requires; 0: any.
 constexpr uint32_t RequiredBitsUsed(uint32_t code)
 {
-    return code <= OutputMono8Bt709 ? 0 : kOutputFormats[code].bits;
+    return IsByteOutput(code) ? 0 : kOutputFormats[code].bits;
 }
 
 // The colour outputs of the samples' own depth require the source to use all `bits`; no other output
@@ -99,8 +99,7 @@ int32_t TransformRaw16Container(const Frame& f, uint32_t code, const Container16
     const uint32_t pattern = ExchangeBayerPattern(parameters->BayerPattern);  // not range-tested
     if (parameters->Alignment > 1) return ZlvErrorNotImplemented;
     const uint32_t shift = parameters->Alignment == 1 ? 16 - parameters->BitsUsed : 0;  // modulo 2^32
-    if (code > OutputRgba16 || code == OutputYuv422 || code == OutputMono14 || code == OutputMono14Bt709)
-        return ZlvErrorNotImplemented;
+    if (!IsContainerBayerOutput(code)) return ZlvErrorNotImplemented;
     const uint32_t required = RequiredBitsUsed(code);
     if (required != 0 && parameters->BitsUsed != required) return ZlvErrorNotImplemented;
     const uint32_t byteOrder = parameters->Endianness;

@@ -89,7 +89,7 @@ int32_t TransformYuv422(const Frame& f, uint32_t code)
 {
     if (f.Pixels() % 2 || f.Pixels() < 2) return ZlvErrorBadParameter;
     // The Mono16 outputs that the pair kernel also serves are the legacy family's.
-    if (code > OutputMono8Bt709) return ZlvErrorNotImplemented;
+    if (!IsByteOutput(code)) return ZlvErrorNotImplemented;
     return Served(ConvertYuv422Pairs(f.destination, f.source, f.Pixels() / 2, code));
 }
 

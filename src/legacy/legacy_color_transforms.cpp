@@ -20,7 +20,7 @@ KEZ_ResultCode TransformColor(void* destination, const void* source, uint32_t co
     return GuardLegacy([&]() -> KEZ_ResultCode {
         if (!destination) return KezBadParameter(1);
         if (!source) return KezBadParameter(2);
-        if (code > OutputMono8Bt709) return kKezNotImplemented;
+        if (!IsByteOutput(code)) return kKezNotImplemented;
         return convert() ? kKezDone : kKezUnclassified;
     });
 }
