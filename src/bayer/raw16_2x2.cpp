@@ -1,31 +1,14 @@
 // 2x2 demosaic of Bayer samples that fill whole little-endian 16-bit words.
-#include <zlv/zlv.h>
-
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
 #include "bayer/raw16.h"
-#include "core/export_guard.h"
 #include "core/row_cursor.h"
 
 namespace zlv {
-namespace {
-
-int32_t TransformRaw16(void* destination, const void* source, uint32_t width, uint32_t height, uint32_t code,
-                       uint32_t bayerPattern)
-{
-    if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-        return ZlvErrorBadParameter;
-    const bool served = DemosaicRaw16(static_cast<uint8_t*>(destination), source, width, height, code,
-                                      ExchangeBayerPattern(bayerPattern));
-    return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-}
-
-}  // namespace
-
 bool DemosaicRaw16(uint8_t* destination, const void* source, size_t width, size_t height, uint32_t code,
                    uint32_t pattern)
 {
-    return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 23, 30>(code, [&](auto c) {
+    return WithOutputCode<IsByteOrWordOutputOf<16>>(code, [&](auto c) {
         // The sums run on the full samples; an 8-bit output drops the low byte only when it stores.
         constexpr uint32_t kCode = decltype(c)::value;
         constexpr OutputFormat kFormat = kOutputFormats[kCode];
@@ -47,30 +30,3 @@ void DemosaicRaw16ToBgr8OneCall(uint8_t* destination, const void* source, uint32
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvRaw16ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
-                                    uint32_t code, uint32_t bayerPattern)
-{
-    return GuardExport([&] { return TransformRaw16(destination, source, width, height, code, bayerPattern); });
-}
-
-// The same transform under a C++ symbol.
-ZlvErrorType ZlvRaw16ImageTransform_CC(void* destination, const void* source, unsigned int width, unsigned int height,
-                                       unsigned int code, unsigned int bayerPattern)
-{
-    return GuardExport([&] { return TransformRaw16(destination, source, width, height, code, bayerPattern); });
-}
-
-ZlvErrorType ZlvRaw16ToBGR(void* destination, const void* source, uint32_t width, uint32_t height,
-                           uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        DemosaicRaw16ToBgr8OneCall(static_cast<uint8_t*>(destination), source, width, height,
-                                   ExchangeBayerPattern(bayerPattern));
-        return ZlvErrorSuccess;
-    });
-}

@@ -1,9 +1,6 @@
-#include <zlv/zlv.h>
-
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
 #include "bayer/raw8.h"
-#include "core/export_guard.h"
 #include "core/row_cursor.h"
 
 namespace zlv {
@@ -11,14 +8,12 @@ namespace {
 
 // BT.601 studio-range YCbCr of a pixel pair, stored through the group cursor of the row.
 struct Yuv422RowSink {
-    Yuv422Cursor row;  // at the row's first pixel, whose index is even
+    uint8_t* row;  // the group of the row's first pixel, whose index is even
 
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
         const StudioYCbCr first = StudioYCbCrOf(p0.r, p0.g, p0.b), second = StudioYCbCrOf(p1.r, p1.g, p1.b);
-        Yuv422Cursor at = row;
-        at.current += 2 * x;
-        at.pixelIndex += x;
+        Yuv422Cursor at{row + 2 * x};
         at.StorePair(first.y, first.cb, first.cr, second.y, second.cb, second.cr);
     }
     template <class Samples, bool>
@@ -33,12 +28,8 @@ struct Yuv422RowSink {
 void DemosaicRaw8ToYuv422(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
                           uint32_t pattern)
 {
-    const Yuv422Cursor image = MakeYuv422Cursor(destination, width, height);
     Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(source, width, height, pattern, 2, [&](size_t y) {
-        Yuv422Cursor row = image;
-        row.current += 2 * y * width;
-        row.pixelIndex = uint64_t{y} * width;
-        return Yuv422RowSink{row};
+        return Yuv422RowSink{destination + 2 * y * width};
     });
     RepeatRowAbove<2>(destination, width, height);
 }
@@ -46,7 +37,7 @@ void DemosaicRaw8ToYuv422(uint8_t* destination, const uint8_t* source, uint32_t 
 bool DemosaicRaw8(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                   uint32_t pattern)
 {
-    return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8>(code, [&](auto outputCode) {
+    return WithOutputCode<IsByteOrMono16Output>(code, [&](auto outputCode) {
         constexpr uint32_t kCode = decltype(outputCode)::value;
         constexpr OutputFormat kFormat = kOutputFormats[kCode];
         const VectorDemosaicRow vector = kFormat.channels == 3 && kFormat.bits == 8 ? DemosaicRow2x2To3Bytes()
@@ -59,22 +50,3 @@ bool DemosaicRaw8(uint8_t* destination, const uint8_t* source, size_t width, siz
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvRaw8ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
-                                   uint32_t code, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
-        auto* dst = static_cast<uint8_t*>(destination);
-        const auto* src = static_cast<const uint8_t*>(source);
-        if (code == OutputYuv422) {
-            DemosaicRaw8ToYuv422(dst, src, width, height, pattern);
-            return ZlvErrorSuccess;
-        }
-        return DemosaicRaw8(dst, src, width, height, code, pattern) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-    });
-}

@@ -11,14 +11,11 @@
 // then rows 0 and height-1 repeat rows 1 and height-2 after the parallel region.
 #include "bayer/raw8_3x3.h"
 
-#include <zlv/zlv.h>
-
 #include <cstring>
 #include <type_traits>
 
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
-#include "core/export_guard.h"
 #include "core/output_format.h"
 #include "core/row_cursor.h"
 #include "core/row_driver.h"
@@ -150,16 +147,15 @@ struct GreyBgr8RowSink {
 bool Demosaic3x3Raw8(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                      uint32_t pattern)
 {
-    return WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8>(code, [&](auto outputCode) {
+    return WithOutputCode<IsByteOrMono16Output>(code, [&](auto outputCode) {
         Demosaic3x3Image<ByteSamples, decltype(outputCode)::value>(destination, source, width, height, pattern);
     });
 }
 
-int32_t Demosaic3x3Raw8ToBgr8OneCall(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
-                                     uint32_t pattern)
+void Demosaic3x3Raw8ToBgr8OneCall(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
+                                  uint32_t pattern)
 {
     Demosaic3x3Image<ByteSamples, OutputBgr8>(destination, source, width, height, pattern);
-    return 1;
 }
 
 void DemosaicRaw8ToGreyBgr8(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
@@ -174,43 +170,3 @@ void DemosaicRaw8ToGreyBgr8(uint8_t* destination, const uint8_t* source, uint32_
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvRaw8ImageTransform_3x3(void* destination, const void* source, uint32_t width, uint32_t height,
-                                       uint32_t code, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
-        return Demosaic3x3Raw8(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
-                               height, code, pattern)
-                   ? ZlvErrorSuccess
-                   : ZlvErrorNotImplemented;
-    });
-}
-
-ZlvErrorType ZlvRaw8ToBGR_3x3(void* destination, const void* source, uint32_t width, uint32_t height,
-                              uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        Demosaic3x3Raw8ToBgr8OneCall(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
-                                     height, ExchangeBayerPattern(bayerPattern));
-        return ZlvErrorSuccess;
-    });
-}
-
-ZlvErrorType ZlvRaw8ToBGR_mono(void* destination, const void* source, uint32_t width, uint32_t height,
-                               uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        DemosaicRaw8ToGreyBgr8(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
-                               height, ExchangeBayerPattern(bayerPattern));
-        return ZlvErrorSuccess;
-    });
-}

@@ -14,9 +14,9 @@ namespace zlv {
 bool Demosaic3x3Raw8(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                      uint32_t pattern);
 
-// BGR8 by the 3x3 interpolation, the same bytes as Demosaic3x3Raw8 with code 1. Returns 1.
-int32_t Demosaic3x3Raw8ToBgr8OneCall(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
-                                     uint32_t pattern);
+// BGR8 by the 3x3 interpolation, the same bytes as Demosaic3x3Raw8 with code 1.
+void Demosaic3x3Raw8ToBgr8OneCall(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
+                                  uint32_t pattern);
 
 // BGR8 whose three bytes are the BT.601 luma of the 2x2 window (the Mono8 value of the 2x2 demosaic).
 void DemosaicRaw8ToGreyBgr8(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,

@@ -1,8 +1,6 @@
 // 8-bit Bayer to the 8-bit and Mono16 outputs through YUV 4:4:4 and YUV 4:2:2, in integer arithmetic.
 #include "bayer/raw8_integer.h"
 
-#include <zlv/zlv.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -12,7 +10,6 @@
 #include "bayer/demosaic2x2.h"
 #include "convert/pixel_map.h"
 #include "convert/yuv.h"
-#include "core/export_guard.h"
 #include "core/output_format.h"
 #include "core/row_cursor.h"
 #include "core/row_driver.h"
@@ -104,26 +101,17 @@ void ConvertYuv422Half(uint32_t code, uint8_t* destination, const uint8_t* uyvy,
     ConvertYuv422Pairs(destination, uyvy, pixels / 2, code);
 }
 
-int32_t ZlvStatusOf(ThroughYuvResult result)
-{
-    switch (result) {
-    case ThroughYuvResult::Done: return ZlvErrorSuccess;
-    case ThroughYuvResult::CodeNotServed: return ZlvErrorNotImplemented;
-    default: return ZlvErrorResources;
-    }
-}
-
 // The one-call kernels: each half's YUV 4:4:4 data lie where its BGR8 result goes, and are consumed
 // into the source buffer before that result is written.
-void DemosaicToBgr8InPlace(Yuv444Subsampling subsample, const YuvConverter& converter, uint8_t* destination,
+void DemosaicToBgr8InPlace(Yuv444Subsampling subsample, uint8_t* destination,
                            uint8_t* source, uint32_t width, uint32_t height, uint32_t pattern)
 {
-    DemosaicRaw8ToYuv444(converter, destination, source, width, height, pattern);
+    DemosaicRaw8ToYuv444(destination, source, width, height, pattern);
     const uint32_t rows = height / 2;
     const size_t halfPixels = size_t{width} * rows;
     for (size_t half = 0; half < 2; ++half) {
         uint8_t* at = destination + half * 3 * halfPixels;
-        subsample(converter, source, at, width, rows);
+        subsample(source, at, width, rows);
         ConvertYuv422Pairs(at, source, halfPixels / 2, OutputBgr8);
     }
 }
@@ -132,11 +120,11 @@ void DemosaicToBgr8InPlace(Yuv444Subsampling subsample, const YuvConverter& conv
 
 bool IsIntegerDemosaicCode(uint32_t code)
 {
-    return code <= OutputMono8Bt709 || code == OutputMono16 || code == OutputMono16Bt709;
+    return IsByteOrMono16Output(code);
 }
 
 // Nothing is written before the scratch buffer exists.
-ThroughYuvResult DemosaicRaw8ThroughYuv(const YuvConverter& converter, Yuv444Subsampling subsample,
+ThroughYuvResult DemosaicRaw8ThroughYuv(Yuv444Subsampling subsample,
                                         uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
                                         uint32_t code, uint32_t pattern)
 {
@@ -146,17 +134,17 @@ ThroughYuvResult DemosaicRaw8ThroughYuv(const YuvConverter& converter, Yuv444Sub
     const std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[3 * static_cast<size_t>(pixels)]);
     if (!scratch) return ThroughYuvResult::NoScratch;
 
-    DemosaicRaw8ToYuv444(converter, scratch.get(), source, width, height, pattern);
+    DemosaicRaw8ToYuv444(scratch.get(), source, width, height, pattern);
     const uint32_t rows = height / 2;
     const size_t halfPixels = size_t{width} * rows;
     for (size_t half = 0; half < 2; ++half) {
-        subsample(converter, source, scratch.get() + half * 3 * halfPixels, width, rows);
+        subsample(source, scratch.get() + half * 3 * halfPixels, width, rows);
         ConvertYuv422Half(code, destination + half * halfPixels * BytesPerOutputPixel(code), source, halfPixels);
     }
     return ThroughYuvResult::Done;
 }
 
-void DemosaicRaw8ToYuv444(const YuvConverter&, uint8_t* yuv444, const uint8_t* raw8, uint32_t width, uint32_t height,
+void DemosaicRaw8ToYuv444(uint8_t* yuv444, const uint8_t* raw8, uint32_t width, uint32_t height,
                           uint32_t pattern)
 {
     const VectorDemosaicRow vector = DemosaicRow2x2ToYuv444();
@@ -166,19 +154,19 @@ void DemosaicRaw8ToYuv444(const YuvConverter&, uint8_t* yuv444, const uint8_t* r
     RepeatRowAbove<3>(yuv444, width, height);
 }
 
-void SubsampleYuv444ToYuv422(const YuvConverter&, uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
+void SubsampleYuv444ToYuv422(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
 {
     const FlatYuv444 in{yuv444};
     SubsamplePairs(uyvy, in, 0, size_t{width} * rows / 2, PairMean);
 }
 
-void SubsampleYuv444ToYuv422Jqrt(const YuvConverter&, uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
+void SubsampleYuv444ToYuv422Jqrt(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
                                  uint32_t rows)
 {
     SubsampleFourPixelMean(uyvy, FlatYuv444{yuv444}, size_t{width} * rows / 2);
 }
 
-void SubsampleYuv444ToYuv422Jqrtv(const YuvConverter&, uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
+void SubsampleYuv444ToYuv422Jqrtv(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
                                   uint32_t rows)
 {
     const FlatYuv444 in{yuv444};
@@ -203,97 +191,22 @@ void SubsampleYuv444ToYuv422Jqrtv(const YuvConverter&, uint8_t* uyvy, const uint
     for (size_t k = pairs - 2; k < pairs; ++k) StorePair(uyvy, in, k, [&](size_t c) { return in.At(2 * k, c); });
 }
 
-void DemosaicRaw8ToBgr8IntJqrtv(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+void DemosaicRaw8ToBgr8IntJqrtv(uint8_t* destination, uint8_t* source,
                                 uint32_t width, uint32_t height, uint32_t pattern)
 {
-    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrtv, converter, destination, source, width, height, pattern);
+    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrtv, destination, source, width, height, pattern);
 }
 
-void DemosaicRaw8ToBgr8IntJqrt(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+void DemosaicRaw8ToBgr8IntJqrt(uint8_t* destination, uint8_t* source,
                                uint32_t width, uint32_t height, uint32_t pattern)
 {
-    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrt, converter, destination, source, width, height, pattern);
+    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrt, destination, source, width, height, pattern);
 }
 
-void DemosaicRaw8ToBgr8IntYuv422(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+void DemosaicRaw8ToBgr8IntYuv422(uint8_t* destination, uint8_t* source,
                                  uint32_t width, uint32_t height, uint32_t pattern)
 {
-    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422, converter, destination, source, width, height, pattern);
+    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422, destination, source, width, height, pattern);
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvRaw8ImageTransform_IntJQRT(void* destination, void* source, uint32_t width, uint32_t height,
-                                           uint32_t code, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        return ZlvStatusOf(DemosaicRaw8ThroughYuv(ZlvYuvConverter, SubsampleYuv444ToYuv422Jqrt, static_cast<uint8_t*>(destination),
-                                                  static_cast<uint8_t*>(source), width, height, code,
-                                                  ExchangeBayerPattern(bayerPattern)));
-    });
-}
-
-ZlvErrorType ZlvRaw8ImageTransform_IntJQRTV(void* destination, void* source, uint32_t width, uint32_t height,
-                                            uint32_t code, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        return ZlvStatusOf(DemosaicRaw8ThroughYuv(ZlvYuvConverter, SubsampleYuv444ToYuv422Jqrtv, static_cast<uint8_t*>(destination),
-                                                  static_cast<uint8_t*>(source), width, height, code,
-                                                  ExchangeBayerPattern(bayerPattern)));
-    });
-}
-
-// Unlike its two siblings, this one answers a pattern it does not know with "not implemented".
-ZlvErrorType ZlvRaw8ImageTransform_IntYUV422(void* destination, void* source, uint32_t width, uint32_t height,
-                                             uint32_t code, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height)) return ZlvErrorBadParameter;
-        if (!IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorNotImplemented;
-        return ZlvStatusOf(DemosaicRaw8ThroughYuv(ZlvYuvConverter, SubsampleYuv444ToYuv422, static_cast<uint8_t*>(destination),
-                                                  static_cast<uint8_t*>(source), width, height, code,
-                                                  ExchangeBayerPattern(bayerPattern)));
-    });
-}
-
-namespace {
-
-using OneCallKernel = void (*)(const YuvConverter&, uint8_t*, uint8_t*, uint32_t, uint32_t, uint32_t);
-
-ZlvErrorType DemosaicToBgr8OneCall(OneCallKernel kernel, void* destination, void* source, uint32_t width,
-                                   uint32_t height, uint32_t bayerPattern)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-            return ZlvErrorBadParameter;
-        kernel(ZlvYuvConverter, static_cast<uint8_t*>(destination), static_cast<uint8_t*>(source), width, height,
-               ExchangeBayerPattern(bayerPattern));
-        return ZlvErrorSuccess;
-    });
-}
-
-}  // namespace
-
-ZlvErrorType ZlvRaw8ToBGR_IntJQRT(void* destination, void* source, uint32_t width, uint32_t height,
-                                  uint32_t bayerPattern)
-{
-    return DemosaicToBgr8OneCall(DemosaicRaw8ToBgr8IntJqrt, destination, source, width, height, bayerPattern);
-}
-
-ZlvErrorType ZlvRaw8ToBGR_IntJQRTV(void* destination, void* source, uint32_t width, uint32_t height,
-                                   uint32_t bayerPattern)
-{
-    return DemosaicToBgr8OneCall(DemosaicRaw8ToBgr8IntJqrtv, destination, source, width, height, bayerPattern);
-}
-
-ZlvErrorType ZlvRaw8ToBGR_IntYUV422(void* destination, void* source, uint32_t width, uint32_t height,
-                                    uint32_t bayerPattern)
-{
-    return DemosaicToBgr8OneCall(DemosaicRaw8ToBgr8IntYuv422, destination, source, width, height, bayerPattern);
-}

@@ -14,28 +14,28 @@
 namespace zlv {
 
 // Width x height x 3 bytes of YUV 4:4:4 from the 2x2 window of every pixel; the last column and the
-// last row repeat their neighbours. The converter is not used.
-void DemosaicRaw8ToYuv444(const YuvConverter& converter, uint8_t* yuv444, const uint8_t* raw8, uint32_t width,
+// last row repeat their neighbours.
+void DemosaicRaw8ToYuv444(uint8_t* yuv444, const uint8_t* raw8, uint32_t width,
                           uint32_t height, uint32_t pattern);
 
 // Width x rows x 2 bytes of U Y0 V Y1 from `rows` rows of YUV 4:4:4, whose pixels count as one flat
 // sequence (a row's neighbours are the last pixel of the row above and the first of the row below).
 // Chroma of pair k: the mean of its own two pixels;
-void SubsampleYuv444ToYuv422(const YuvConverter& converter, uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
+void SubsampleYuv444ToYuv422(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
                              uint32_t rows);
 // the mean of four pixels, the pair and the pair before it (pair 0: its own two);
-void SubsampleYuv444ToYuv422Jqrt(const YuvConverter& converter, uint8_t* uyvy, const uint8_t* yuv444,
+void SubsampleYuv444ToYuv422Jqrt(uint8_t* uyvy, const uint8_t* yuv444,
                                  uint32_t width, uint32_t rows);
 // the rounded mean of eight pixels, four in the pair's row from one before the pair and the same four
 // in the row below (the row above near the end); the last two pairs take their first pixel's chroma.
 // Fewer than three rows have no room for that window and use the four-pixel mean.
-void SubsampleYuv444ToYuv422Jqrtv(const YuvConverter& converter, uint8_t* uyvy, const uint8_t* yuv444,
+void SubsampleYuv444ToYuv422Jqrtv(uint8_t* uyvy, const uint8_t* yuv444,
                                   uint32_t width, uint32_t rows);
 
 // The output codes of the transforms: 0 to 5, 7 and 8.
 bool IsIntegerDemosaicCode(uint32_t code);
 
-using Yuv444Subsampling = void (*)(const YuvConverter&, uint8_t*, const uint8_t*, uint32_t, uint32_t);
+using Yuv444Subsampling = void (*)(uint8_t*, const uint8_t*, uint32_t, uint32_t);
 
 enum class ThroughYuvResult { Done, CodeNotServed, NoScratch };
 
@@ -43,17 +43,17 @@ enum class ThroughYuvResult { Done, CodeNotServed, NoScratch };
 // half (height / 2 rows; an odd height leaves the last row alone) subsampled into the source buffer,
 // which is overwritten, and converted. Nothing is written when the code is not served or the scratch
 // memory cannot be had. The width is even.
-ThroughYuvResult DemosaicRaw8ThroughYuv(const YuvConverter& converter, Yuv444Subsampling subsample,
+ThroughYuvResult DemosaicRaw8ThroughYuv(Yuv444Subsampling subsample,
                                         uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
                                         uint32_t code, uint32_t pattern);
 
 // BGR8 in one call without scratch memory: the YUV 4:4:4 data live in the destination, each half's
 // YUV 4:2:2 data in the source buffer, which is overwritten.
-void DemosaicRaw8ToBgr8IntJqrtv(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+void DemosaicRaw8ToBgr8IntJqrtv(uint8_t* destination, uint8_t* source,
                                 uint32_t width, uint32_t height, uint32_t pattern);
-void DemosaicRaw8ToBgr8IntJqrt(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+void DemosaicRaw8ToBgr8IntJqrt(uint8_t* destination, uint8_t* source,
                                uint32_t width, uint32_t height, uint32_t pattern);
-void DemosaicRaw8ToBgr8IntYuv422(const YuvConverter& converter, uint8_t* destination, uint8_t* source,
+void DemosaicRaw8ToBgr8IntYuv422(uint8_t* destination, uint8_t* source,
                                  uint32_t width, uint32_t height, uint32_t pattern);
 
 }  // namespace zlv

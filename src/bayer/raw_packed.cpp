@@ -1,10 +1,7 @@
 // 2x2 demosaic of packed Bayer data: 12Packed pairs and the 12p and 10p bit streams.
-#include <zlv/zlv.h>
-
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
 #include "bayer/raw_packed.h"
-#include "core/export_guard.h"
 
 namespace zlv {
 namespace {
@@ -12,11 +9,11 @@ namespace {
 // The samples sit at the top of 16 bits and every output drops the bits it lacks only when it stores: an
 // 8-bit green is (G1 + G2) >> 9, a luma shifts by 8 plus the dropped bits. The last column copies the
 // whole pixel before it.
-template <unsigned Bits, uint32_t... Codes>
+template <unsigned Bits, bool (*Served)(uint32_t)>
 bool DemosaicPackedStream(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                           uint32_t pattern)
 {
-    return WithOutputCode<Codes...>(code, [&](auto outputCode) {
+    return WithOutputCode<Served>(code, [&](auto outputCode) {
         constexpr uint32_t kCode = decltype(outputCode)::value;
         constexpr OutputFormat kFormat = kOutputFormats[kCode];
         const VectorDemosaicStreamRow vector =
@@ -26,33 +23,12 @@ bool DemosaicPackedStream(uint8_t* destination, const uint8_t* source, size_t wi
     });
 }
 
-// The colour outputs of the samples' own depth require the source to use all `Bits`; no other output looks
-// at bitsUsed.
-constexpr bool NeedsBitsUsed(uint32_t code, unsigned bits)
-{
-    return code < kOutputFormatCount && kOutputFormats[code].channels >= 3 && kOutputFormats[code].bits == bits;
-}
-
-using PackedKernel = bool (*)(uint8_t*, const uint8_t*, size_t, size_t, uint32_t, uint32_t);
-
-int32_t TransformPackedBayer(PackedKernel kernel, unsigned sampleBits, void* destination, const void* source,
-                             uint32_t width, uint32_t height, uint32_t code, uint32_t bayerPattern,
-                             uint32_t bitsUsed)
-{
-    if (!IsAcceptedBayerFrame(destination, source, width, height) || !IsAcceptedBayerPattern(bayerPattern))
-        return ZlvErrorBadParameter;
-    if (NeedsBitsUsed(code, sampleBits) && bitsUsed != sampleBits) return ZlvErrorNotImplemented;
-    const bool served = kernel(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
-                               height, code, ExchangeBayerPattern(bayerPattern));
-    return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-}
-
 }  // namespace
 
 bool DemosaicRaw12Packed(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                          uint32_t pattern)
 {
-    return WithOutputCode<0, 1, 2, 3, 4, 5, 13, 14, 18, 21, 25, 28>(code, [&](auto outputCode) {
+    return WithOutputCode<IsByteOrWordOutputOf<12>>(code, [&](auto outputCode) {
         constexpr uint32_t kCode = decltype(outputCode)::value;
         constexpr OutputFormat kFormat = kOutputFormats[kCode];
         if constexpr (kFormat.bits == 8) {
@@ -75,58 +51,25 @@ bool DemosaicRaw12Packed(uint8_t* destination, const uint8_t* source, size_t wid
 bool DemosaicRaw12p(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                     uint32_t pattern)
 {
-    return DemosaicPackedStream<12, 0, 1, 2, 3, 4, 5, 13, 14, 18, 21, 25, 28>(destination, source, width, height,
-                                                                              code, pattern);
+    return DemosaicPackedStream<12, IsByteOrWordOutputOf<12>>(destination, source, width, height, code, pattern);
 }
 
 bool DemosaicRaw10p(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                     uint32_t pattern)
 {
-    return DemosaicPackedStream<10, 0, 1, 2, 3, 4, 5, 11, 12, 17, 20, 24, 27>(destination, source, width, height,
-                                                                              code, pattern);
+    return DemosaicPackedStream<10, IsByteOrWordOutputOf<10>>(destination, source, width, height, code, pattern);
 }
 
 bool DemosaicRaw12pToMono16(uint8_t* destination, const uint8_t* source, size_t width, size_t height,
                             uint32_t code, uint32_t pattern)
 {
-    return DemosaicPackedStream<12, OutputMono16, OutputMono16Bt709>(destination, source, width, height, code,
-                                                                    pattern);
+    return DemosaicPackedStream<12, IsMonoWordOutputOf<16>>(destination, source, width, height, code, pattern);
 }
 
 bool DemosaicRaw10pToMono16(uint8_t* destination, const uint8_t* source, size_t width, size_t height,
                             uint32_t code, uint32_t pattern)
 {
-    return DemosaicPackedStream<10, OutputMono16, OutputMono16Bt709>(destination, source, width, height, code,
-                                                                    pattern);
+    return DemosaicPackedStream<10, IsMonoWordOutputOf<16>>(destination, source, width, height, code, pattern);
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvRaw12ImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
-                                    uint32_t code, uint32_t bayerPattern, uint32_t bitsUsed)
-{
-    return GuardExport([&] {
-        return TransformPackedBayer(DemosaicRaw12Packed, 12, destination, source, width, height, code,
-                                    bayerPattern, bitsUsed);
-    });
-}
-
-ZlvErrorType ZlvRaw12pImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
-                                     uint32_t code, uint32_t bayerPattern, uint32_t bitsUsed)
-{
-    return GuardExport([&] {
-        return TransformPackedBayer(DemosaicRaw12p, 12, destination, source, width, height, code, bayerPattern,
-                                    bitsUsed);
-    });
-}
-
-ZlvErrorType ZlvRaw10pImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
-                                     uint32_t code, uint32_t bayerPattern, uint32_t bitsUsed)
-{
-    return GuardExport([&] {
-        return TransformPackedBayer(DemosaicRaw10p, 10, destination, source, width, height, code, bayerPattern,
-                                    bitsUsed);
-    });
-}

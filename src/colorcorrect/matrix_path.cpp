@@ -2,7 +2,7 @@
 // window and the writer, RGB-family sources pixel by pixel.
 #include "colorcorrect/matrix_path.h"
 
-#include <zlv/zlv.h>
+#include <zlv/zlv_types.h>
 
 #include <cstddef>
 
@@ -11,7 +11,6 @@
 #include "convert/pixel_map.h"
 #include "core/output_format.h"
 #include "core/samples.h"
-#include "interface/image_transform.h"
 
 namespace zlv::color {
 namespace {
@@ -29,14 +28,18 @@ bool IsBayerSizeAccepted(uint32_t width, uint32_t height, bool evenWidth)
     return width >= 2 && height >= 2 && (!evenWidth || width % 2 == 0);
 }
 
+// 8-bit Bayer sources serve the 8-bit outputs without a fourth channel; 8-bit colour sources every
+// 8-bit colour output.
+constexpr bool IsRaw8MatrixOutput(uint32_t code) { return IsByteOutput(code) && kOutputFormats[code].channels != 4; }
+constexpr bool IsColorMatrixOutput(uint32_t code) { return IsByteOutput(code) && kOutputFormats[code].channels >= 3; }
+
 int32_t TransformRaw8(const Frame& f, uint32_t code, const float* matrix)
 {
-    if (code != OutputMono8 && code != OutputMono8Bt709 && code != OutputBgr8 && code != OutputRgb8)
-        return ZlvErrorBadParameter;
+    if (!IsRaw8MatrixOutput(code)) return ZlvErrorBadParameter;
     if (!IsBayerSizeAccepted(f.width, f.height, false)) return ZlvErrorBadParameter;
     const MatrixInt8Correction correct{MakeQ10Matrix(matrix)};
     // Mono8 BT.709 takes the BT.601 weights on this path.
-    WithOutputCode<OutputMono8, OutputMono8Bt709, OutputBgr8, OutputRgb8>(code, [&](auto c) {
+    WithOutputCode<IsRaw8MatrixOutput>(code, [&](auto c) {
         constexpr uint32_t kCode = decltype(c)::value == OutputMono8Bt709 ? uint32_t{OutputMono8} : decltype(c)::value;
         DemosaicCorrected<ByteSamples, kCode, LastColumn::CopyPixel>(f.destination, f.source, f.width, f.height,
                                                                      f.pattern, correct);
@@ -60,7 +63,7 @@ int32_t TransformRaw12Packed(const Frame& f, uint32_t code, const float* matrix)
 
 // The BitsUsed that a 16-bit Bayer source must have for an output code: 0 for any, -1 for a code this
 // path does not serve from such a source.
-int32_t RequiredBitsUsed16(uint32_t code)
+constexpr int32_t RequiredBitsUsed16(uint32_t code)
 {
     switch (code) {
     case OutputMono8: case OutputMono8Bt709: case OutputBgr16: return 0;
@@ -72,6 +75,9 @@ int32_t RequiredBitsUsed16(uint32_t code)
     default: return -1;
     }
 }
+
+// The outputs of 16-bit Bayer sources other than BGR16, which has a column layout of its own.
+constexpr bool IsRaw16MatrixOutput(uint32_t code) { return code != OutputBgr16 && RequiredBitsUsed16(code) >= 0; }
 
 template <bool Swapped>
 void DemosaicRaw16Corrected(const Frame& f, uint32_t code, const ContainerWordImage& words, const Q10Matrix& m,
@@ -85,10 +91,7 @@ void DemosaicRaw16Corrected(const Frame& f, uint32_t code, const ContainerWordIm
         return;
     }
     const MatrixInt16Correction correct{m};
-    WithOutputCode<OutputMono8, OutputMono8Bt709, OutputMono16, OutputMono16Bt709, OutputMono10, OutputMono10Bt709,
-                   OutputMono12, OutputMono12Bt709, OutputBgr10, OutputBgr12, OutputBgra10, OutputBgra12,
-                   OutputBgra16, OutputRgb10, OutputRgb12, OutputRgba10, OutputRgba12, OutputRgba16>(
-        code, [&](auto c) {
+    WithOutputCode<IsRaw16MatrixOutput>(code, [&](auto c) {
             DemosaicCorrected<Words, decltype(c)::value, LastColumn::CopyPixel>(f.destination, &words, f.width,
                                                                                 f.height, f.pattern, correct);
         });
@@ -135,10 +138,10 @@ int32_t TransformRgbFamily(const ZlvImageRecord& source, const ZlvImageRecord& d
     const uint32_t layout = in.PixelLayout;
     const bool threeBytes = layout == ZlvPixelLayoutRgb || layout == ZlvPixelLayoutBgr;
     if (in.BitsPerPixel != (threeBytes ? 24u : 32u)) return ZlvErrorBadParameter;
-    if (code < OutputBgr8 || code > OutputRgba8) return ZlvErrorBadParameter;
+    if (!IsColorMatrixOutput(code)) return ZlvErrorBadParameter;
     const size_t count = size_t{source.ImageInfo.Width} * source.ImageInfo.Height;
     const MatrixInt8Correction correct{MakeQ10Matrix(matrix)};
-    WithOutputCode<OutputBgr8, OutputBgra8, OutputRgb8, OutputRgba8>(code, [&](auto c) {
+    WithOutputCode<IsColorMatrixOutput>(code, [&](auto c) {
         constexpr uint32_t kCode = decltype(c)::value;
         void* const out = destination.Data;
         const void* const in = source.Data;
@@ -155,11 +158,8 @@ int32_t TransformRgbFamily(const ZlvImageRecord& source, const ZlvImageRecord& d
 }  // namespace
 
 int32_t TransformImageWithColorMatrix(const ZlvImageRecord& source, const ZlvImageRecord& destination,
-                                      const float* matrix)
+                                      uint32_t code, const float* matrix)
 {
-    uint32_t code = 0;
-    const int32_t status = SelectOutputFormatCode(&code, destination);
-    if (status != ZlvErrorSuccess) return status;
     const ZlvImageInfo& image = source.ImageInfo;
     const ZlvPixelInfo& in = image.PixelInfo;
     const Frame frame{destination.Data, source.Data, image.Width, image.Height, ExchangeBayerPattern(in.BayerPattern)};

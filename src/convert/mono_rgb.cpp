@@ -1,11 +1,8 @@
 // Transforms of 8-bit mono and RGB-family images to the 8-bit outputs.
-#include <zlv/zlv.h>
-
 #include <cstring>
 
 #include "convert/mono_rgb.h"
 #include "convert/pixel_map.h"
-#include "core/export_guard.h"
 #include "core/output_format.h"
 
 namespace zlv {
@@ -63,15 +60,8 @@ bool ConvertColor8Image(void* destination, const void* source, size_t count, uin
         if (destination != source) std::memmove(destination, source, count * Source.bytes);
         return true;
     }
-    return WithOutputCode<0, 1, 2, 3, 4, 5>(
+    return WithOutputCode<IsByteOutput>(
         code, [&](auto outputCode) { ConvertColor8<Source, decltype(outputCode)::value>(destination, source, count); });
-}
-
-template <const ColorLayout& Source>
-int32_t TransformColor8(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    if (!destination || !source) return ZlvErrorBadParameter;
-    return ConvertColor8Image<Source>(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
 }
 
 // Count grey bytes to the pixels of output `Code`.
@@ -116,7 +106,7 @@ bool ConvertGreyPixels(void* destination, const void* source, size_t count, uint
         GreyToYuv422(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), count);
         return true;
     }
-    return WithOutputCode<0, 1, 2, 3, 4, 5>(
+    return WithOutputCode<IsByteOutput>(
         code, [&](auto outputCode) { ConvertGrey8<decltype(outputCode)::value>(destination, source, count); });
 }
 
@@ -131,33 +121,3 @@ bool ConvertColorPixels(ColorSource layout, void* destination, const void* sourc
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvY8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!destination || !source || count == 0) return ZlvErrorBadParameter;
-        return ConvertGreyPixels(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-    });
-}
-
-ZlvErrorType ZlvRGB8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&] { return TransformColor8<kRgb8>(destination, source, count, code); });
-}
-
-ZlvErrorType ZlvBGR8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&] { return TransformColor8<kBgr8>(destination, source, count, code); });
-}
-
-ZlvErrorType ZlvRGBA8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&] { return TransformColor8<kRgba8>(destination, source, count, code); });
-}
-
-ZlvErrorType ZlvBGRA8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&] { return TransformColor8<kBgra8>(destination, source, count, code); });
-}

@@ -1,38 +1,22 @@
 // Mono images of 10 to 16 bits in 16-bit words to the output codes of their own depth and to 8 bits.
-#include <zlv/zlv.h>
-
 #include <cstring>
 
 #include "convert/mono_words.h"
 #include "convert/pixel_map.h"
-#include "core/export_guard.h"
 #include "core/output_format.h"
 #include "core/samples.h"
 
 namespace zlv {
-namespace {
-
-// Little-endian words with `Bits` significant bits at the low end; bits above them are not cleared:
-// the 8-bit outputs lose them, the word outputs pass them on.
-template <unsigned Bits>
-int32_t TransformWordsLE(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    if (!destination || !source || count == 0) return ZlvErrorBadParameter;
-    return ConvertWordsLE<Bits>(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-}
-
-}  // namespace
 
 template <unsigned Bits>
 bool ConvertWordsLE(void* destination, const void* source, size_t count, uint32_t code)
 {
-    using Codes = WordCodes<Bits>;
     using Samples = WordSamples<Bits>;
-    if (code == Codes::kMono601 || code == Codes::kMono709) {
+    if (IsMonoWordOutputOf<Bits>(code)) {
         std::memmove(destination, source, 2 * count);
         return true;
     }
-    return WithOutputCode<0, 1, 2, 3, 4, 5, Codes::kBgr, Codes::kRgb, Codes::kBgra, Codes::kRgba>(code, [&](auto c) {
+    return WithOutputCode<IsByteOrWordOutputOf<Bits>>(code, [&](auto c) {
         WordsToPixels<PixelWriter<decltype(c)::value, Bits>, Samples>(destination, source, count);
     });
 }
@@ -42,54 +26,6 @@ template bool ConvertWordsLE<12>(void*, const void*, size_t, uint32_t);
 template bool ConvertWordsLE<14>(void*, const void*, size_t, uint32_t);
 template bool ConvertWordsLE<16>(void*, const void*, size_t, uint32_t);
 
-int32_t TransformY14ImageLE(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return TransformWordsLE<14>(destination, source, count, code);
-}
-
-int32_t TransformY16ImageLE(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return TransformWordsLE<16>(destination, source, count, code);
-}
-
-}  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvY10ImageTransformLE(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&] { return TransformWordsLE<10>(destination, source, count, code); });
-}
-
-ZlvErrorType ZlvY12ImageTransformLE(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&] { return TransformWordsLE<12>(destination, source, count, code); });
-}
-
-// Big-endian 16-bit words read byte by byte: green is the high byte; red and blue are the high byte
-// rounded by bits 7 and 6 of the word. Mono16 keeps the source words as they are.
-ZlvErrorType ZlvY16ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!destination || !source || count == 0) return ZlvErrorBadParameter;
-        if (code == OutputMono16 || code == OutputMono16Bt709) {
-            std::memmove(destination, source, 2 * size_t{count});
-            return ZlvErrorSuccess;
-        }
-        const bool served = WithOutputCode<0, 1, 2, 3, 4, 5>(code, [&](auto c) {
-            using Writer = PixelWriter<decltype(c)::value, 8>;
-            MapPixels<2, Writer::kBytes>(destination, source, count, [](uint8_t* out, const uint8_t* in) {
-                const uint32_t w = uint32_t{in[0]} << 8 | in[1];
-                const WordRounding rule = kHighByteRounding;
-                Writer::Store(out, RoundedByte(w, rule.shift, rule.carry), w >> 8,
-                              RoundedByte(w, rule.shift, rule.blueCarry));
-            });
-        });
-        return served ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-    });
-}
-
-namespace zlv {
 namespace {
 
 // Words of either byte order whose significant bits move up by `Shift` to the top of the word: the
@@ -126,7 +62,7 @@ Y16ExOutcome ConvertY16ImageEx(void* destination, const void* source, size_t cou
         byteOrder = parameters->Endianness;
     }
     Y16ExOutcome outcome = Y16ExOutcome::BadByteOrder;
-    const bool served = WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9>(code, [&](auto c) {
+    const bool served = WithOutputCode<IsContainerMonoOutput>(code, [&](auto c) {
         constexpr uint32_t kCode = decltype(c)::value;
         if (byteOrder > 1) return;
         const bool converted = byteOrder == 0 ? ConvertY16Ex<kCode, false>(destination, source, count, shift)
@@ -136,22 +72,21 @@ Y16ExOutcome ConvertY16ImageEx(void* destination, const void* source, size_t cou
     return served ? outcome : Y16ExOutcome::CodeNotServed;
 }
 
-int32_t TransformY16ImageEx(void* destination, const void* source, uint32_t count, uint32_t code,
-                            const Container16Params* parameters)
+bool ConvertBigEndianWords(void* destination, const void* source, size_t count, uint32_t code)
 {
-    if (!destination || !source || count == 0) return ZlvErrorBadParameter;
-    switch (ConvertY16ImageEx(destination, source, count, code, parameters)) {
-    case Y16ExOutcome::Converted: return ZlvErrorSuccess;
-    case Y16ExOutcome::BadAlignment:
-    case Y16ExOutcome::CodeNotServed: return ZlvErrorNotImplemented;
-    default: return ZlvErrorInternalFault;
+    if (code == OutputMono16 || code == OutputMono16Bt709) {
+        std::memmove(destination, source, 2 * count);
+        return true;
     }
+    return WithOutputCode<IsByteOutput>(code, [&](auto c) {
+        using Writer = PixelWriter<decltype(c)::value, 8>;
+        MapPixels<2, Writer::kBytes>(destination, source, count, [](uint8_t* out, const uint8_t* in) {
+            const uint32_t w = uint32_t{in[0]} << 8 | in[1];
+            const WordRounding rule = kHighByteRounding;
+            Writer::Store(out, RoundedByte(w, rule.shift, rule.carry), w >> 8,
+                          RoundedByte(w, rule.shift, rule.blueCarry));
+        });
+    });
 }
 
 }  // namespace zlv
-
-ZlvErrorType ZlvY16ImageTransformEx(void* destination, const void* source, uint32_t count, uint32_t code,
-                                    const Container16Params* parameters)
-{
-    return GuardExport([&] { return TransformY16ImageEx(destination, source, count, code, parameters); });
-}

@@ -10,18 +10,6 @@
 
 namespace zlv {
 
-// The word codes that carry a sample of `Bits` bits: mono (both lumas) and the colour codes of three
-// and of three of four channels.
-template <unsigned Bits>
-struct WordCodes {
-    static constexpr uint32_t kMono601 = FindOutputCode(1, Bits, false, Luma::Bt601);
-    static constexpr uint32_t kMono709 = FindOutputCode(1, Bits, false, Luma::Bt709);
-    static constexpr uint32_t kBgr = FindOutputCode(3, Bits, false, Luma::None);
-    static constexpr uint32_t kRgb = FindOutputCode(3, Bits, true, Luma::None);
-    static constexpr uint32_t kBgra = FindOutputCode(4, Bits, false, Luma::None);
-    static constexpr uint32_t kRgba = FindOutputCode(4, Bits, true, Luma::None);
-};
-
 // How a word becomes a byte: shifted right by `shift` (16 leaves nothing) and raised by one, unless it
 // is 255, when the word has the bit `carry` (grey and red) or `blueCarry` (blue of grey BGR).
 struct WordRounding {
@@ -50,10 +38,15 @@ void WordsToPixels(void* destination, const void* source, size_t count)
 // Words of any byte order and alignment as `parameters` say (null: big-endian, bits at the high end).
 // The kernel of each code and byte order converts for a shift of 0, 1, 2, 3, 4 or 6 and returns
 // false, writing nothing, for any other.
-int32_t TransformY16ImageEx(void* destination, const void* source, uint32_t count, uint32_t code,
-                            const Container16Params* parameters);
 template <uint32_t Code, bool Swapped>
 bool ConvertY16Ex(void* destination, const void* source, size_t count, uint32_t shift);
+
+// The container-word conversion serves every 8-bit output and, of the 16-bit words, mono and BGR only.
+constexpr bool IsContainerMonoOutput(uint32_t code)
+{
+    return IsByteOrMono16Output(code) ||
+           (IsWordOutputOf<16>(code) && kOutputFormats[code].channels == 3 && !kOutputFormats[code].rgbOrder);
+}
 
 // What the container-word conversion made of its record and code; nothing is written unless Converted.
 enum class Y16ExOutcome { Converted, BadAlignment, CodeNotServed, BadByteOrder, BadShift };
@@ -67,8 +60,9 @@ Y16ExOutcome ConvertY16ImageEx(void* destination, const void* source, size_t cou
 template <unsigned Bits>
 bool ConvertWordsLE(void* destination, const void* source, size_t count, uint32_t code);
 
-// Little-endian words with 14 (or 16) significant bits at the low end.
-int32_t TransformY14ImageLE(void* destination, const void* source, uint32_t count, uint32_t code);
-int32_t TransformY16ImageLE(void* destination, const void* source, uint32_t count, uint32_t code);
+// Big-endian words read byte by byte to codes 0 to 5 and the Mono16 words (moved unchanged): green is
+// the high byte; red and blue are the high byte rounded by bits 7 and 6 of the word. False, writing
+// nothing, for any other code.
+bool ConvertBigEndianWords(void* destination, const void* source, size_t count, uint32_t code);
 
 }  // namespace zlv

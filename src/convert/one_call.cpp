@@ -130,7 +130,7 @@ inline void StoreBigEndianWord(uint8_t* out, uint32_t v)
 
 }  // namespace
 
-bool ConvertY16ToY8(void* destination, const void* source, size_t count, uint32_t byteSwapped, uint32_t useBits,
+void ConvertY16ToY8(void* destination, const void* source, size_t count, uint32_t byteSwapped, uint32_t useBits,
                     uint32_t bits)
 {
     const WordRounding rule = SelectWordRounding(useBits, bits);
@@ -138,16 +138,14 @@ bool ConvertY16ToY8(void* destination, const void* source, size_t count, uint32_
         WordsToMono8<true>(destination, source, count, rule);
     else
         WordsToMono8<false>(destination, source, count, rule);
-    return true;
 }
 
-bool ConvertY16ToY8Swapped(void* destination, const void* source, size_t count)
+void ConvertY16ToY8Swapped(void* destination, const void* source, size_t count)
 {
     WordsToMono8<true>(destination, source, count, kHighByteRounding);
-    return true;
 }
 
-bool ConvertY16ToBgr8(void* destination, const void* source, size_t count, uint32_t byteSwapped, uint32_t useBits,
+void ConvertY16ToBgr8(void* destination, const void* source, size_t count, uint32_t byteSwapped, uint32_t useBits,
                       uint32_t bits)
 {
     const WordRounding rule = SelectWordRounding(useBits, bits);
@@ -155,29 +153,25 @@ bool ConvertY16ToBgr8(void* destination, const void* source, size_t count, uint3
         WordsToGreyBgr8<true>(destination, source, count, rule);
     else
         WordsToGreyBgr8<false>(destination, source, count, rule);
-    return true;
 }
 
-bool ConvertRgb8ToBgr8(void* destination, const void* source, size_t count)
+void ConvertRgb8ToBgr8(void* destination, const void* source, size_t count)
 {
     ExchangeRgb8ToBgr8(destination, source, count);
-    return true;
 }
 
-bool ConvertRgb8ToY8(void* destination, const void* source, size_t count)
+void ConvertRgb8ToY8(void* destination, const void* source, size_t count)
 {
     MapPixels<3, 1>(destination, source, count,
                     [](uint8_t* out, const uint8_t* in) { out[0] = WeighRgb(in[0], in[1], in[2], 0.21, 0.72, 0.07); });
-    return true;
 }
 
-bool ConvertY8ToBgr8(void* destination, const void* source, size_t count)
+void ConvertY8ToBgr8(void* destination, const void* source, size_t count)
 {
     ReplicateMono8ToBgr8(destination, source, count);
-    return true;
 }
 
-void ConvertRgb8ToRgbyPlanes(const YuvConverter&, uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+void ConvertRgb8ToRgbyPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
                              const void* source, uint32_t width, uint32_t height)
 {
     const Planes planes{red, green, blue, luma};
@@ -191,40 +185,40 @@ void ConvertRgb8ToRgbyPlanes(const YuvConverter&, uint8_t* red, uint8_t* green, 
     });
 }
 
-void ConvertYuv444ToRgbyPlanes(const YuvConverter&, uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+void ConvertYuv444ToRgbyPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
                                const void* source, uint32_t width, uint32_t height)
 {
     YuvToPlanes<1, YuvToRgbLookup>({red, green, blue, luma}, source, width, height);
 }
 
-void ConvertYuv422ToRgbyPlanes(const YuvConverter&, uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+void ConvertYuv422ToRgbyPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
                                const void* source, uint32_t width, uint32_t height)
 {
     YuvToPlanes<2, YuvToRgbPacked>({red, green, blue, luma}, source, width, height);
 }
 
-void ConvertYuv411ToRgbyPlanes(const YuvConverter&, uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
+void ConvertYuv411ToRgbyPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
                                const void* source, uint32_t width, uint32_t height)
 {
     YuvToPlanes<4, YuvToRgbLookup>({red, green, blue, luma}, source, width, height);
 }
 
-void ConvertYuv444ToRgbPlanes(const YuvConverter& converter, uint8_t* red, uint8_t* green, uint8_t* blue,
+void ConvertYuv444ToRgbPlanes(uint8_t* red, uint8_t* green, uint8_t* blue,
                               const void* source, uint32_t width, uint32_t height)
 {
-    ConvertYuv444ToRgbyPlanes(converter, red, green, blue, nullptr, source, width, height);
+    ConvertYuv444ToRgbyPlanes(red, green, blue, nullptr, source, width, height);
 }
 
-void ConvertYuv422ToRgbPlanes(const YuvConverter& converter, uint8_t* red, uint8_t* green, uint8_t* blue,
+void ConvertYuv422ToRgbPlanes(uint8_t* red, uint8_t* green, uint8_t* blue,
                               const void* source, uint32_t width, uint32_t height)
 {
-    ConvertYuv422ToRgbyPlanes(converter, red, green, blue, nullptr, source, width, height);
+    ConvertYuv422ToRgbyPlanes(red, green, blue, nullptr, source, width, height);
 }
 
-void ConvertYuv411ToRgbPlanes(const YuvConverter& converter, uint8_t* red, uint8_t* green, uint8_t* blue,
+void ConvertYuv411ToRgbPlanes(uint8_t* red, uint8_t* green, uint8_t* blue,
                               const void* source, uint32_t width, uint32_t height)
 {
-    ConvertYuv411ToRgbyPlanes(converter, red, green, blue, nullptr, source, width, height);
+    ConvertYuv411ToRgbyPlanes(red, green, blue, nullptr, source, width, height);
 }
 
 void UnpackPacked12BitTo8Bit(void* destination, const void* source, size_t count)
@@ -241,7 +235,7 @@ void UnpackPacked12BitTo16Bit(void* destination, const void* source, size_t coun
     });
 }
 
-void InterleaveFields(const YuvConverter&, void* destination, const void* source, uint32_t rowBytes, uint32_t rows)
+void InterleaveFields(void* destination, const void* source, uint32_t rowBytes, uint32_t rows)
 {
     uint8_t* const dst = static_cast<uint8_t*>(destination);
     const uint8_t* const firstField = static_cast<const uint8_t*>(source);
@@ -257,7 +251,7 @@ void InterleaveFields(const YuvConverter&, void* destination, const void* source
 
 // A copy of the whole image lets the rows be written in any order, so the interleave runs in parallel
 // as the out-of-place one does.
-bool InterleaveFieldsInPlace(const YuvConverter& converter, void* image, uint32_t rowBytes, uint32_t rows)
+bool InterleaveFieldsInPlace(void* image, uint32_t rowBytes, uint32_t rows)
 {
     if (rows < 2 || rowBytes == 0) return true;  // no row moves
     const size_t bytes = size_t{rowBytes} * rows;
@@ -267,7 +261,7 @@ bool InterleaveFieldsInPlace(const YuvConverter& converter, void* image, uint32_
     RunInBands(bytes, 2, [&](size_t begin, size_t end) {
         std::memcpy(copy.get() + begin, original + begin, end - begin);
     });
-    InterleaveFields(converter, image, copy.get(), rowBytes, rows);
+    InterleaveFields(image, copy.get(), rowBytes, rows);
     return true;
 }
 

@@ -1,10 +1,7 @@
 // Bit-packed (10p, 12p) and 12Packed mono images to the 8-bit outputs and the words of their own depth.
-#include <zlv/zlv.h>
-
 #include "convert/mono_words.h"
 #include "convert/packed_mono.h"
 #include "convert/pixel_map.h"
-#include "core/export_guard.h"
 #include "core/output_format.h"
 #include "core/samples.h"
 
@@ -15,9 +12,7 @@ namespace {
 template <unsigned Bits, class Convert>
 bool WithPackedMonoCode(uint32_t code, const Convert& convert)
 {
-    using Codes = WordCodes<Bits>;
-    return WithOutputCode<0, 1, 2, 3, 4, 5, Codes::kMono601, Codes::kMono709, Codes::kBgr, Codes::kRgb, Codes::kBgra,
-                          Codes::kRgba>(code, [&](auto c) { convert(PixelWriter<decltype(c)::value, Bits>{}); });
+    return WithOutputCode<IsByteOrWordOutputOf<Bits>>(code, [&](auto c) { convert(PixelWriter<decltype(c)::value, Bits>{}); });
 }
 
 // Pixels are unpacked in whole byte groups (two 12p pixels in 3 bytes, four 10p pixels in 5 bytes),
@@ -54,12 +49,6 @@ bool ConvertPackedStream(void* destination, const void* source, size_t count, ui
     return served;
 }
 
-template <unsigned Bits>
-int32_t TransformPackedStream(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return ConvertPackedStream<Bits>(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-}
-
 }  // namespace
 
 bool ConvertMono12Packed(void* destination, const void* source, size_t count, uint32_t code, OddPixel odd)
@@ -87,30 +76,9 @@ bool ConvertMono10p(void* destination, const void* source, size_t count, uint32_
     return ConvertPackedStream<10>(destination, source, count, code);
 }
 
+bool ConvertMono12p(void* destination, const void* source, size_t count, uint32_t code)
+{
+    return ConvertPackedStream<12>(destination, source, count, code);
+}
+
 }  // namespace zlv
-
-using namespace zlv;
-
-ZlvErrorType ZlvY10pImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!destination || !source) return ZlvErrorBadParameter;
-        return TransformPackedStream<10>(destination, source, count, code);
-    });
-}
-
-ZlvErrorType ZlvY12pImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!destination || !source || count % 2) return ZlvErrorBadParameter;
-        return TransformPackedStream<12>(destination, source, count, code);
-    });
-}
-
-ZlvErrorType ZlvY12PackedImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
-{
-    return GuardExport([&]() -> int32_t {
-        if (!destination || !source || count % 2) return ZlvErrorBadParameter;
-        return ConvertMono12Packed(destination, source, count, code) ? ZlvErrorSuccess : ZlvErrorNotImplemented;
-    });
-}

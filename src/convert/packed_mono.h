@@ -16,5 +16,8 @@ bool ConvertMono12Packed(void* destination, const void* source, size_t count, ui
 
 // Count Mono10p pixels to codes 0 to 5 and the 10-bit codes; false, writing nothing, for any other.
 bool ConvertMono10p(void* destination, const void* source, size_t count, uint32_t code);
+// Count Mono12p pixels (an even count) to codes 0 to 5 and the 12-bit codes; false, writing nothing,
+// for any other.
+bool ConvertMono12p(void* destination, const void* source, size_t count, uint32_t code);
 
 }  // namespace zlv

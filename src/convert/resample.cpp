@@ -1,20 +1,13 @@
 // Scan-line resampling by the nearest element or by a blend of two neighbours, on the calling thread.
 #include "convert/resample.h"
 
-#include <zlv/zlv.h>
-
 #include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
 
-#include "core/export_guard.h"
-
 namespace zlv {
 namespace {
-
-// The resampler reports success as 1, unlike every other function of the family.
-constexpr int32_t kResampled = 1;
 
 // trunc(scaled + 0.5) to 64 bits, kept as its low 32 bits and limited to `last`. A value that no
 // 64-bit integer holds (huge, infinite, NaN) is limited as well instead of being converted.
@@ -132,36 +125,3 @@ bool ResampleLines(void* destination, const void* source, int32_t destinationCou
 }
 
 }  // namespace zlv
-
-using namespace zlv;
-
-int32_t ZlvResampleScanlinesEx(void* destination, const void* source, int32_t destinationCount,
-                               int32_t destinationStride, int32_t sourceCount, int32_t sourceStride, int32_t lines,
-                               uint32_t bytesPerElement, uint32_t mode, float num, float den)
-{
-    return GuardExport([&]() -> int32_t {
-        // A NaN denominator passes this test; its positions are limited like any other out of range.
-        if (!destination || !source || den == 0.0f) return ZlvErrorBadParameter;
-        if (bytesPerElement < 1 || bytesPerElement > 6) return ZlvErrorBadParameter;
-        if (mode != ResampleNearest && mode != ResampleLinear) return ZlvErrorBadParameter;
-        if (sourceCount <= 0) return ZlvErrorBadParameter;
-        // No table of a negative size can be allocated.
-        if (destinationCount < 0) return ZlvErrorResources;
-        if (lines <= 0 || destinationCount == 0) return kResampled;
-        // The quotient is taken in single precision and only then widened.
-        const float ratio = num / den;
-        return ResampleLines(destination, source, destinationCount, destinationStride, sourceCount, sourceStride,
-                             lines, bytesPerElement, static_cast<ResampleMode>(mode), static_cast<double>(ratio))
-                   ? kResampled
-                   : ZlvErrorResources;
-    });
-}
-
-int32_t ZlvResampleScanlines(void* destination, const void* source, int32_t destinationCount, int32_t sourceCount,
-                             int32_t lines, uint32_t bytesPerElement, uint32_t mode, float num, float den)
-{
-    return GuardExport([&] {
-        return ZlvResampleScanlinesEx(destination, source, destinationCount, destinationCount, sourceCount,
-                                      sourceCount, lines, bytesPerElement, mode, num, den);
-    });
-}

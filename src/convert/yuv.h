@@ -1,4 +1,4 @@
-// YUV kernels that other conversions share; each takes the converter of its function family.
+// YUV kernels that other conversions share.
 #pragma once
 
 #include <cstddef>
@@ -33,18 +33,10 @@ bool ConvertYuv422Pairs(void* destination, const void* source, size_t pairs, uin
 bool ConvertYuv411Groups(void* destination, const void* source, size_t groups, uint32_t code);
 bool ConvertYuv444Pixels(void* destination, const void* source, size_t count, uint32_t code);
 
-// Count / 2 pairs U Y0 V Y1 to the output of each name (an odd count leaves the last pixel alone).
-bool ConvertYuv422ToMono8(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
-bool ConvertYuv422ToMono8Bt709(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
-bool ConvertYuv422ToBgr8(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
-bool ConvertYuv422ToBgra8(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
-bool ConvertYuv422ToRgb8(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
-bool ConvertYuv422ToRgba8(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
-
 // Count U Y V pixels to BGR8; the destination may be the source.
-bool ConvertYuv444ToBgr8OneCall(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
+void ConvertYuv444ToBgr8OneCall(void* destination, const void* source, uint32_t count);
 // Count / 2 pairs and count / 4 quads to BGR8; a remainder is not converted.
-bool ConvertYuv422ToBgr8OneCall(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
-bool ConvertYuv411ToBgr8OneCall(const YuvConverter& converter, void* destination, const void* source, uint32_t count);
+void ConvertYuv422ToBgr8OneCall(void* destination, const void* source, uint32_t count);
+void ConvertYuv411ToBgr8OneCall(void* destination, const void* source, uint32_t count);
 
 }  // namespace zlv

@@ -43,8 +43,8 @@ inline Rgb8 YuvToRgbLookup(const YuvTables& tables, uint32_t y, uint32_t u, uint
             tables.BlueLookupTable[y * 256 + u]};
 }
 
-// Converter record of the YUV kernels. Only the default hue (0) and saturation (1) are reachable, for
-// which the kernels use the packed tables; the per-channel gains serve a CYGM conversion.
+// The converter record that each function family constructs at load. Only the default hue (0) and
+// saturation (1) exist, for which the kernels use the packed tables, so no kernel reads a converter.
 struct YuvConverter {
     int16_t HueSaturationTables[6][256];
     float Hue;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include <zlv/zlv_types.h>
 
@@ -121,12 +122,59 @@ struct PixelWriter {
     }
 };
 
-// Calls visit(std::integral_constant<uint32_t, Code>) for the runtime `code` if it is one of `Codes`;
-// returns false (nothing called) when the transform does not serve it.
-template <uint32_t... Codes, class Visit>
+// What a family serves, as predicates over the table. A code outside the table serves nothing.
+constexpr bool IsPixelOutput(uint32_t code) { return code < kOutputFormatCount && code != OutputYuv422; }
+// Every output of whole pixels in bytes: the mono, three- and four-channel 8-bit codes.
+constexpr bool IsByteOutput(uint32_t code) { return IsPixelOutput(code) && kOutputFormats[code].bits == 8; }
+constexpr bool IsByteOrYuv422Output(uint32_t code) { return IsByteOutput(code) || code == OutputYuv422; }
+// The word outputs of one depth, of any channels, or mono only.
+template <unsigned Bits>
+constexpr bool IsWordOutputOf(uint32_t code)
+{
+    return Bits != 8 && IsPixelOutput(code) && kOutputFormats[code].bits == Bits;
+}
+template <unsigned Bits>
+constexpr bool IsMonoWordOutputOf(uint32_t code)
+{
+    return IsWordOutputOf<Bits>(code) && kOutputFormats[code].channels == 1;
+}
+// Every 8-bit output, and the words of the sample's depth.
+template <unsigned Bits>
+constexpr bool IsByteOrWordOutputOf(uint32_t code)
+{
+    return IsByteOutput(code) || IsWordOutputOf<Bits>(code);
+}
+// Every 8-bit output and the Mono16 words, which hold an 8-bit luma unscaled.
+constexpr bool IsByteOrMono16Output(uint32_t code) { return IsByteOutput(code) || IsMonoWordOutputOf<16>(code); }
+
+namespace detail {
+
+template <bool (*Served)(uint32_t), uint32_t Code, class Visit>
+bool VisitIfServed(uint32_t code, Visit& visit)
+{
+    if constexpr (Served(Code)) {
+        if (code == Code) {
+            visit(std::integral_constant<uint32_t, Code>{});
+            return true;
+        }
+    }
+    return false;
+}
+
+template <bool (*Served)(uint32_t), class Visit, uint32_t... Codes>
+bool WithServedCode(uint32_t code, Visit& visit, std::integer_sequence<uint32_t, Codes...>)
+{
+    return (VisitIfServed<Served, Codes>(code, visit) || ...);
+}
+
+}  // namespace detail
+
+// Calls visit(std::integral_constant<uint32_t, Code>) for the runtime `code` if `Served` holds for it;
+// returns false (nothing called) when it does not. A transform is instantiated for the codes it serves.
+template <bool (*Served)(uint32_t), class Visit>
 bool WithOutputCode(uint32_t code, Visit&& visit)
 {
-    return ((code == Codes && (visit(std::integral_constant<uint32_t, Codes>{}), true)) || ...);
+    return detail::WithServedCode<Served>(code, visit, std::make_integer_sequence<uint32_t, kOutputFormatCount>{});
 }
 
 }  // namespace zlv

@@ -30,7 +30,7 @@ inline void StoreYuv422Pair(uint8_t* out, uint32_t r0, uint32_t g0, uint32_t b0,
                             uint32_t b1)
 {
     const StudioYCbCr p = StudioYCbCrOf(r0, g0, b0), q = StudioYCbCrOf(r1, g1, b1);
-    Yuv422Cursor group{out, out, out + 4, 0};
+    Yuv422Cursor group{out};
     group.StorePair(p.y, p.cb, p.cr, q.y, q.cb, q.cr);
 }
 

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "convert/yuv_tables.h"
-
 namespace zlv {
 
 enum class CygmStatus {
@@ -40,36 +38,7 @@ CygmStatus DemosaicBinCygm(uint8_t* destination, const uint8_t* source, uint32_t
 void DemosaicBinCygmToBgr8OneCall(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height);
 
 // Grey BGR8 (three equal bytes) from the floor of the mean of the 2x2 window; any width of at least 2.
-// The converter and the pattern (128 to 131) do not change the result.
-void DemosaicCygmToGreyBgr8(const YuvConverter& converter, uint8_t* destination, const uint8_t* source,
-                            uint32_t width, uint32_t height, uint32_t pattern);
-
-// Grey BGR8 from one field line each: row 2m from field-2 row m, row 2m+1 from field-1 row m, the mean
-// of two neighbouring samples. Runs in the calling thread.
-void DemosaicCygmLinesToGreyBgr8(const YuvConverter& converter, uint8_t* destination, const uint8_t* source,
-                                 uint32_t width, uint32_t height, uint32_t pattern);
-
-// Selects the gain path of the binned conversion; false from load on, and nothing sets it.
-extern bool CygmUseWeights;
-
-struct CygmChannelGains {
-    int32_t luma, red, blue;  // Q10
-    bool clamp;               // true: clamp to a byte; false: the low byte of the truncated value
-};
-
-// The binned conversion to BGR8 with a gain on its luma and each difference, in the calling thread.
-void DemosaicBinCygmToBgr8ChannelGains(uint8_t* destination, const uint8_t* source, uint32_t width,
-                                       uint32_t height, const CygmChannelGains& gains);
-
-// The binned conversion to BGR8, with the converter's gains when it or CygmUseWeights asks for them.
-void DemosaicBinCygmToBgr8WithGains(const YuvConverter& converter, uint8_t* destination, const uint8_t* source,
-                                    uint32_t width, uint32_t height);
-
-// Converts only for selector 8: mode 1 runs the gain-binned (method 0) or line-grey (method 1)
-// conversion, any other mode the 3x3 to BGR8 (method 0) or the grey conversion (method 1). Returns 1
-// after a conversion, 0 otherwise.
-int32_t DispatchCygmConversion(const YuvConverter& converter, uint8_t* destination, const uint8_t* source,
-                               uint32_t width, uint32_t height, uint32_t selector, uint32_t method, uint32_t mode,
-                               uint32_t pattern);
+// Every pattern (128 to 131) gives the same result.
+void DemosaicCygmToGreyBgr8(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height);
 
 }  // namespace zlv

@@ -57,9 +57,9 @@ void DemosaicCygmImage(uint8_t* destination, const uint8_t* source, size_t width
 CygmStatus DemosaicCygm(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
                         uint32_t code)
 {
-    if (code > OutputYuv422) return CygmStatus::CodeNotServed;
+    if (!IsByteOrYuv422Output(code)) return CygmStatus::CodeNotServed;
     if (width < 2 || height < 2) return CygmStatus::Done;
-    WithOutputCode<0, 1, 2, 3, 4, 5, 6>(code, [&](auto outputCode) {
+    WithOutputCode<IsByteOrYuv422Output>(code, [&](auto outputCode) {
         DemosaicCygmImage<decltype(outputCode)::value>(destination, source, width, height);
     });
     return CygmStatus::Done;

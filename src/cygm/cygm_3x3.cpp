@@ -91,7 +91,7 @@ CygmStatus Demosaic3x3Cygm(uint8_t* destination, const uint8_t* source, uint32_t
                            uint32_t code)
 {
     CygmStatus status = CygmStatus::CodeNotServed;
-    WithOutputCode<0, 1, 2, 3, 4, 5>(code, [&](auto outputCode) {
+    WithOutputCode<IsByteOutput>(code, [&](auto outputCode) {
         status = Demosaic3x3CygmImage<decltype(outputCode)::value>(destination, source, width, height);
     });
     return status;

@@ -1,5 +1,4 @@
-// CYGM to grey BGR8: the floor of the mean of the 2x2 window across both fields, or of two
-// neighbouring samples of one field line; and the selector over the CYGM conversions.
+// CYGM to grey BGR8: the floor of the mean of the 2x2 window across both fields.
 #include <algorithm>
 
 #include "core/output_format.h"
@@ -17,8 +16,7 @@ constexpr size_t kGreyChunk = 512;
 
 }  // namespace
 
-void DemosaicCygmToGreyBgr8(const YuvConverter&, uint8_t* destination, const uint8_t* source, uint32_t width,
-                            uint32_t height, uint32_t)
+void DemosaicCygmToGreyBgr8(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height)
 {
     if (width < 2 || height < 2) return;
     const size_t w = width;
@@ -46,41 +44,6 @@ void DemosaicCygmToGreyBgr8(const YuvConverter&, uint8_t* destination, const uin
         }
     });
     RepeatRowAbove<GreyWriter::kBytes>(destination, w, height);
-}
-
-void DemosaicCygmLinesToGreyBgr8(const YuvConverter&, uint8_t* destination, const uint8_t* source,
-                                 uint32_t width, uint32_t height, uint32_t)
-{
-    if (width < 2) return;
-    const size_t w = width;
-    const cygm::Fields fields = cygm::ReadFields(source, w, height);
-    for (size_t line = 0; line < (size_t{height} & ~size_t{1}); ++line) {
-        // Row 2m from field-2 row m and row 2m+1 from field-1 row m: the frame line itself.
-        const uint8_t* s = fields.FrameLine(line);
-        uint8_t* row = destination + line * w * GreyWriter::kBytes;
-        for (size_t x = 0; x + 1 < w; ++x)
-            GreyWriter::StoreGrey(row + x * GreyWriter::kBytes, (uint32_t{s[x]} + s[x + 1]) >> 1);
-        GreyWriter::StoreGrey(row + (w - 1) * GreyWriter::kBytes, row[(w - 2) * GreyWriter::kBytes]);
-    }
-}
-
-int32_t DispatchCygmConversion(const YuvConverter& converter, uint8_t* destination, const uint8_t* source,
-                               uint32_t width, uint32_t height, uint32_t selector, uint32_t method, uint32_t mode,
-                               uint32_t pattern)
-{
-    if (selector != 8 || method > 1) return 0;
-    if (mode == 1) {
-        if (method == 0)
-            DemosaicBinCygmToBgr8WithGains(converter, destination, source, width, height);
-        else
-            DemosaicCygmLinesToGreyBgr8(converter, destination, source, width, height, pattern);
-    } else {
-        if (method == 0)
-            Demosaic3x3CygmToBgr8OneCall(destination, source, width, height);
-        else
-            DemosaicCygmToGreyBgr8(converter, destination, source, width, height, pattern);
-    }
-    return 1;
 }
 
 }  // namespace zlv

@@ -146,17 +146,15 @@ struct PixelRow {
     }
 };
 
-// YUV 4:2:2 pixel pairs through the row's group cursor (its index even at the row start).
+// YUV 4:2:2 pixel pairs from the row's first group (the row starts at an even pixel).
 struct Yuv422Row {
-    Yuv422Cursor row;
+    uint8_t* row;
 
-    uint8_t* Start() const { return row.current; }
+    uint8_t* Start() const { return row; }
     void PutPair(size_t x, Colour c0, Colour c1) const
     {
         const StudioYCbCr first = StudioYCbCrOf(c0.r, c0.g, c0.b), second = StudioYCbCrOf(c1.r, c1.g, c1.b);
-        Yuv422Cursor at = row;
-        at.current += 2 * x;
-        at.pixelIndex += x;
+        Yuv422Cursor at{row + 2 * x};
         at.StorePair(first.y, first.cb, first.cr, second.y, second.cb, second.cr);
     }
 };
@@ -199,19 +197,14 @@ void PickVectorRows(VectorCygmRow (&rows)[N], uint32_t code, CygmRowRule first)
         rows[i] = has ? CygmRow(static_cast<CygmRowRule>(static_cast<int>(first) + static_cast<int>(i)), store) : nullptr;
 }
 
-// Row r of a destination of `Code` (0 to 6), for rows written through a cursor on the whole image.
+// Row r of a destination of `Code` (0 to 6).
 template <uint32_t Code>
-auto RowOf(uint8_t* destination, size_t width, size_t height, size_t r)
+auto RowOf(uint8_t* destination, size_t width, size_t, size_t r)
 {
-    if constexpr (Code == OutputYuv422) {
-        Yuv422Cursor cursor = MakeYuv422Cursor(destination, width, height);
-        cursor.current += 2 * width * r;
-        cursor.pixelIndex = uint64_t{width} * r;
-        return Yuv422Row{cursor};
-    } else {
-        (void)height;
+    if constexpr (Code == OutputYuv422)
+        return Yuv422Row{destination + 2 * width * r};
+    else
         return PixelRow<Code>{destination + width * r * BytesPerOutputPixel(Code)};
-    }
 }
 
 }  // namespace zlv::cygm

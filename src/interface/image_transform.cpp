@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "bayer/raw8.h"
 #include "colorcorrect/matrix_path.h"
-#include "convert/mono_words.h"
 #include "core/export_guard.h"
+#include "core/frame.h"
 #include "core/output_format.h"
+#include "interface/image_entries.h"
 #include "interface/records.h"
 
 namespace zlv {
@@ -67,106 +67,89 @@ uint32_t DebayerModeOf(const ZlvTransformOption* options, uint32_t count)
     return debayer ? debayer->Payload.DebayerMode : uint32_t{ZlvDebayerMode2x2};
 }
 
-int32_t RouteMono(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t n, uint32_t code)
+int32_t RouteMono(const ZlvImageRecord& src, const ZlvImageRecord& dst, const Frame& frame, uint32_t code)
 {
     const ZlvPixelInfo& in = src.ImageInfo.PixelInfo;
     const ZlvPixelInfo& out = dst.ImageInfo.PixelInfo;
-    if (in.BitsPerPixel == 8) return ZlvY8ImageTransform(dst.Data, src.Data, n, code);
+    if (in.BitsPerPixel == 8) return TransformMono8(frame, code);
     if (in.BitsPerPixel != 16) return ZlvErrorBadParameter;
     if (out.Endianness != 0 || out.Alignment != 1) return ZlvErrorNotImplemented;
     const bool nativeLowAligned = in.Endianness == 0 && in.Alignment == 1;
     switch (in.BitsUsed) {
-    case 10:
-        return nativeLowAligned ? ZlvY10ImageTransformLE(dst.Data, src.Data, n, code) : ZlvErrorNotImplemented;
-    case 12:
-        return nativeLowAligned ? ZlvY12ImageTransformLE(dst.Data, src.Data, n, code) : ZlvErrorNotImplemented;
-    case 14:
-        return nativeLowAligned ? TransformY14ImageLE(dst.Data, src.Data, n, code) : ZlvErrorNotImplemented;
-    case 16:
-        return in.Endianness == 0 ? TransformY16ImageLE(dst.Data, src.Data, n, code) : ZlvErrorNotImplemented;
+    case 10: return nativeLowAligned ? TransformWordsLE<10>(frame, code) : ZlvErrorNotImplemented;
+    case 12: return nativeLowAligned ? TransformWordsLE<12>(frame, code) : ZlvErrorNotImplemented;
+    case 14: return nativeLowAligned ? TransformWordsLE<14>(frame, code) : ZlvErrorNotImplemented;
+    case 16: return in.Endianness == 0 ? TransformWordsLE<16>(frame, code) : ZlvErrorNotImplemented;
     default: {
         const Container16Params words{0, in.Alignment, in.BitsUsed, in.Endianness, 0};
-        return ZlvY16ImageTransformEx(dst.Data, src.Data, n, code, &words);
+        return TransformContainerWords(frame, code, &words);
     }
     }
 }
 
-int32_t RouteRaw(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t code,
-                 const ZlvTransformOption* options, uint32_t count)
+int32_t RouteRaw(const ZlvPixelInfo& in, const Frame& frame, uint32_t code, const ZlvTransformOption* options,
+                 uint32_t count)
 {
-    const ZlvImageInfo& in = src.ImageInfo;
-    if (in.PixelInfo.BitsPerPixel == 8) {
-        const uint32_t mode = DebayerModeOf(options, count);
-        if (mode == ZlvDebayerMode2x2)
-            return ZlvRaw8ImageTransform(dst.Data, src.Data, in.Width, in.Height, code, in.PixelInfo.BayerPattern);
-        if (mode == ZlvDebayerMode3x3)
-            return ZlvRaw8ImageTransform_3x3(dst.Data, src.Data, in.Width, in.Height, code,
-                                             in.PixelInfo.BayerPattern);
+    if (in.BitsPerPixel == 8) {
+        switch (DebayerModeOf(options, count)) {
+        case ZlvDebayerMode2x2: return TransformRaw8(frame, code, in.BayerPattern);
+        case ZlvDebayerMode3x3: return TransformRaw8By3x3(frame, code, in.BayerPattern);
         // The integer demosaics use the source buffer as their scratch space.
-        if (mode == ZlvDebayerModeJqrt)
-            return ZlvRaw8ImageTransform_IntJQRT(dst.Data, src.Data, in.Width, in.Height, code,
-                                                 in.PixelInfo.BayerPattern);
-        if (mode == ZlvDebayerModeJqrtv)
-            return ZlvRaw8ImageTransform_IntJQRTV(dst.Data, src.Data, in.Width, in.Height, code,
-                                                  in.PixelInfo.BayerPattern);
-        if (mode == ZlvDebayerModeYuv422)
-            return ZlvRaw8ImageTransform_IntYUV422(dst.Data, src.Data, in.Width, in.Height, code,
-                                                   in.PixelInfo.BayerPattern);
-        return ZlvErrorBadParameter;
+        case ZlvDebayerModeJqrt: return TransformRaw8ByInteger(IntegerDemosaic::Jqrt, frame, code, in.BayerPattern);
+        case ZlvDebayerModeJqrtv: return TransformRaw8ByInteger(IntegerDemosaic::Jqrtv, frame, code, in.BayerPattern);
+        case ZlvDebayerModeYuv422:
+            return TransformRaw8ByInteger(IntegerDemosaic::Yuv422, frame, code, in.BayerPattern);
+        default: return ZlvErrorBadParameter;
+        }
     }
-    if (in.PixelInfo.BitsPerPixel == 16) {
-        const ZlvPixelInfo& bayer = in.PixelInfo;
-        if (bayer.BitsUsed == 16 && bayer.Endianness == 0 && code != OutputBgr16)
-            return ZlvRaw16ImageTransform(dst.Data, src.Data, in.Width, in.Height, code, bayer.BayerPattern);
-        const Container16Params words{0, bayer.Alignment, bayer.BitsUsed, bayer.Endianness, bayer.BayerPattern};
-        return ZlvRaw16ImageTransformEx(dst.Data, src.Data, in.Width, in.Height, code, &words);
+    if (in.BitsPerPixel == 16) {
+        if (in.BitsUsed == 16 && in.Endianness == 0 && code != OutputBgr16)
+            return TransformRaw16(frame, code, in.BayerPattern);
+        const Container16Params words{0, in.Alignment, in.BitsUsed, in.Endianness, in.BayerPattern};
+        return TransformRaw16Container(frame, code, &words);
     }
     return ZlvErrorBadParameter;
 }
 
-int32_t Route(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t n, uint32_t code,
-              const ZlvTransformOption* options, uint32_t count)
+int32_t Route(const ZlvImageRecord& src, const ZlvImageRecord& dst, uint32_t code, const ZlvTransformOption* options,
+              uint32_t count)
 {
     const ZlvPixelInfo& in = src.ImageInfo.PixelInfo;
     const uint32_t width = src.ImageInfo.Width;
+    const Frame frame{dst.Data, src.Data, width, src.ImageInfo.Height};
     switch (in.PixelLayout) {
-    case ZlvPixelLayoutMono: return RouteMono(src, dst, n, code);
+    case ZlvPixelLayoutMono: return RouteMono(src, dst, frame, code);
     case ZlvPixelLayoutMonoPacked:
         if (in.Endianness != 0) return ZlvErrorNotImplemented;
         if (in.BitsPerPixel != 12) return ZlvErrorBadParameter;
-        return ZlvY12PackedImageTransform(dst.Data, src.Data, n, code);
-    case ZlvPixelLayoutRaw: return RouteRaw(src, dst, code, options, count);
+        return TransformMono12Packed(frame, code);
+    case ZlvPixelLayoutRaw: return RouteRaw(in, frame, code, options, count);
     case ZlvPixelLayoutRawPacked:
         if (in.BitsPerPixel != 12) return ZlvErrorBadParameter;
-        return ZlvRaw12ImageTransform(dst.Data, src.Data, width, src.ImageInfo.Height, code, in.BayerPattern,
-                                      in.BitsUsed);
+        return TransformPackedBayer(PackedBayer::Raw12Packed, frame, code, in.BayerPattern, in.BitsUsed);
     case ZlvPixelLayoutRgb:
-        return in.BitsPerPixel == 24 ? ZlvRGB8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
+        return in.BitsPerPixel == 24 ? TransformColor8(ColorSource::Rgb8, frame, code) : ZlvErrorBadParameter;
     case ZlvPixelLayoutBgr:
-        return in.BitsPerPixel == 24 ? ZlvBGR8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
+        return in.BitsPerPixel == 24 ? TransformColor8(ColorSource::Bgr8, frame, code) : ZlvErrorBadParameter;
     case ZlvPixelLayoutRgba:
-        return in.BitsPerPixel == 32 ? ZlvRGBA8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
+        return in.BitsPerPixel == 32 ? TransformColor8(ColorSource::Rgba8, frame, code) : ZlvErrorBadParameter;
     case ZlvPixelLayoutBgra:
-        return in.BitsPerPixel == 32 ? ZlvBGRA8ImageTransform(dst.Data, src.Data, n, code) : ZlvErrorBadParameter;
-    case ZlvPixelLayoutYuv411:
-        return width % 4 ? ZlvErrorBadParameter : ZlvYUV411ImageTransform(dst.Data, src.Data, n, code);
-    case ZlvPixelLayoutYuv422:
-        return width % 2 ? ZlvErrorBadParameter : ZlvYUV422ImageTransform(dst.Data, src.Data, n, code);
-    case ZlvPixelLayoutYuv444: return ZlvYUV444ImageTransform(dst.Data, src.Data, n, code);
+        return in.BitsPerPixel == 32 ? TransformColor8(ColorSource::Bgra8, frame, code) : ZlvErrorBadParameter;
+    case ZlvPixelLayoutYuv411: return width % 4 ? ZlvErrorBadParameter : TransformYuv411(frame, code);
+    case ZlvPixelLayoutYuv422: return width % 2 ? ZlvErrorBadParameter : TransformYuv422(frame, code);
+    case ZlvPixelLayoutYuv444: return TransformYuv444(frame, code);
     case ZlvPixelLayoutMonoP:
         if (in.Endianness != 0) return ZlvErrorNotImplemented;
-        if (in.BitsPerPixel == 10) return ZlvY10pImageTransform(dst.Data, src.Data, n, code);
-        if (in.BitsPerPixel == 12) return ZlvY12pImageTransform(dst.Data, src.Data, n, code);
+        if (in.BitsPerPixel == 10) return TransformMono10p(frame, code);
+        if (in.BitsPerPixel == 12) return TransformMono12p(frame, code);
         return ZlvErrorBadParameter;
     case ZlvPixelLayoutRawP: {
         if (in.BitsPerPixel != 10 && in.BitsPerPixel != 12) return ZlvErrorBadParameter;
         const uint32_t mode = DebayerModeOf(options, count);
         if (mode > ZlvDebayerModeYuv422) return ZlvErrorBadParameter;
         if (mode != ZlvDebayerMode2x2) return ZlvErrorNotImplemented;
-        const uint32_t height = src.ImageInfo.Height;
-        return in.BitsPerPixel == 10
-                   ? ZlvRaw10pImageTransform(dst.Data, src.Data, width, height, code, in.BayerPattern, in.BitsUsed)
-                   : ZlvRaw12pImageTransform(dst.Data, src.Data, width, height, code, in.BayerPattern, in.BitsUsed);
+        return TransformPackedBayer(in.BitsPerPixel == 10 ? PackedBayer::Raw10p : PackedBayer::Raw12p, frame, code,
+                                    in.BayerPattern, in.BitsUsed);
     }
     default:  // 12 belongs to no format
         return ZlvErrorBadParameter;
@@ -211,15 +194,15 @@ ZlvErrorType ZlvImageTransform(const ZlvImageRecord* source, ZlvImageRecord* des
         const ZlvImageInfo& out = destination->ImageInfo;
         if (in.Height != out.Height || in.Width != out.Width) return ZlvErrorBadParameter;
         if (source->Size != kImageRecordSize || destination->Size != kImageRecordSize) return ZlvErrorStructSize;
-        const uint64_t pixels = uint64_t{in.Width} * in.Height;
-        if (pixels > UINT32_MAX) return ZlvErrorBadParameter;
-        if (const ZlvTransformOption* matrix = FindTransformOption(options, optionCount, ZlvTransformOptionColorMatrix))
-            return color::TransformImageWithColorMatrix(*source, *destination, matrix->Payload.Matrix);
+        if (uint64_t{in.Width} * in.Height > UINT32_MAX) return ZlvErrorBadParameter;
+        // The destination's output code comes first on both paths.
         uint32_t code = 0;
         const int32_t status = SelectOutputFormatCode(&code, *destination);
         if (status != ZlvErrorSuccess) return status;
+        if (const ZlvTransformOption* matrix = FindTransformOption(options, optionCount, ZlvTransformOptionColorMatrix))
+            return color::TransformImageWithColorMatrix(*source, *destination, code, matrix->Payload.Matrix);
         if (code == OutputYuv422 && in.Width % 2) return ZlvErrorBadParameter;
         if (in.PixelInfo.PixelLayout > ZlvPixelLayoutRawP) return ZlvErrorBadParameter;
-        return Route(*source, *destination, static_cast<uint32_t>(pixels), code, options, optionCount);
+        return Route(*source, *destination, code, options, optionCount);
     });
 }

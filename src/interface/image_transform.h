@@ -1,4 +1,4 @@
-// The dispatcher's helpers that the colour-matrix path shares.
+// The dispatcher's option lookup and the output code of a destination record.
 #pragma once
 
 #include <cstdint>

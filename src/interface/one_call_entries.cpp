@@ -1,6 +1,5 @@
 // One-call converters of the newer family: each tests its arguments in its documented order, every
-// refusal being ZlvErrorBadParameter before anything is written, then calls one kernel, whose result
-// (always true) is not looked at.
+// refusal being ZlvErrorBadParameter before anything is written, then calls one kernel.
 #include <zlv/zlv.h>
 
 #include <cstddef>
@@ -102,7 +101,7 @@ ZlvErrorType ZlvYUV411ToBGR(void* destination, const void* source, uint32_t coun
 {
     return GuardExport([&]() -> int32_t {
         if (!destination || !source || count < 2 || count % 4 != 0) return ZlvErrorBadParameter;
-        ConvertYuv411ToBgr8OneCall(ZlvYuvConverter, destination, source, count);
+        ConvertYuv411ToBgr8OneCall(destination, source, count);
         return ZlvErrorSuccess;
     });
 }
@@ -111,7 +110,7 @@ ZlvErrorType ZlvYUV422ToBGR(void* destination, const void* source, uint32_t coun
 {
     return GuardExport([&]() -> int32_t {
         if (!destination || !source || count < 2 || count % 2 != 0) return ZlvErrorBadParameter;
-        ConvertYuv422ToBgr8OneCall(ZlvYuvConverter, destination, source, count);
+        ConvertYuv422ToBgr8OneCall(destination, source, count);
         return ZlvErrorSuccess;
     });
 }
@@ -120,7 +119,7 @@ ZlvErrorType ZlvYUV444ToBGR(void* destination, const void* source, uint32_t coun
 {
     return GuardExport([&]() -> int32_t {
         if (!destination || !source || count == 0) return ZlvErrorBadParameter;
-        ConvertYuv444ToBgr8OneCall(ZlvYuvConverter, destination, source, count);
+        ConvertYuv444ToBgr8OneCall(destination, source, count);
         return ZlvErrorSuccess;
     });
 }
@@ -130,7 +129,7 @@ ZlvErrorType ZlvRGB8ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, ui
 {
     return GuardExport([&]() -> int32_t {
         if (!red || !green || !blue || !source) return ZlvErrorBadParameter;
-        ConvertRgb8ToRgbyPlanes(ZlvYuvConverter, red, green, blue, luma, source, width, height);
+        ConvertRgb8ToRgbyPlanes(red, green, blue, luma, source, width, height);
         return ZlvErrorSuccess;
     });
 }
@@ -140,7 +139,7 @@ ZlvErrorType ZlvYUV411ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, 
 {
     return GuardExport([&]() -> int32_t {
         if (!red || !green || !blue || width % 4 != 0 || !source) return ZlvErrorBadParameter;
-        ConvertYuv411ToRgbyPlanes(ZlvYuvConverter, red, green, blue, luma, source, width, height);
+        ConvertYuv411ToRgbyPlanes(red, green, blue, luma, source, width, height);
         return ZlvErrorSuccess;
     });
 }
@@ -150,7 +149,7 @@ ZlvErrorType ZlvYUV422ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, 
 {
     return GuardExport([&]() -> int32_t {
         if (!red || !green || !blue || !source || width % 2 != 0) return ZlvErrorBadParameter;
-        ConvertYuv422ToRgbyPlanes(ZlvYuvConverter, red, green, blue, luma, source, width, height);
+        ConvertYuv422ToRgbyPlanes(red, green, blue, luma, source, width, height);
         return ZlvErrorSuccess;
     });
 }
@@ -160,7 +159,7 @@ ZlvErrorType ZlvYUV444ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, 
 {
     return GuardExport([&]() -> int32_t {
         if (!red || !green || !blue || !source) return ZlvErrorBadParameter;
-        ConvertYuv444ToRgbyPlanes(ZlvYuvConverter, red, green, blue, luma, source, width, height);
+        ConvertYuv444ToRgbyPlanes(red, green, blue, luma, source, width, height);
         return ZlvErrorSuccess;
     });
 }
@@ -170,7 +169,7 @@ ZlvErrorType ZlvYUV411ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, c
 {
     return GuardExport([&]() -> int32_t {
         if (!red || !green || !blue || !source || width % 4 != 0) return ZlvErrorBadParameter;
-        ConvertYuv411ToRgbPlanes(ZlvYuvConverter, red, green, blue, source, width, height);
+        ConvertYuv411ToRgbPlanes(red, green, blue, source, width, height);
         return ZlvErrorSuccess;
     });
 }
@@ -181,7 +180,7 @@ ZlvErrorType ZlvYUV422ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, c
     return GuardExport([&]() -> int32_t {
         if (!red || !green || !blue || !source || width < 2 || height < 2 || width % 2 != 0)
             return ZlvErrorBadParameter;
-        ConvertYuv422ToRgbPlanes(ZlvYuvConverter, red, green, blue, source, width, height);
+        ConvertYuv422ToRgbPlanes(red, green, blue, source, width, height);
         return ZlvErrorSuccess;
     });
 }
@@ -191,7 +190,7 @@ ZlvErrorType ZlvYUV444ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, c
 {
     return GuardExport([&]() -> int32_t {
         if (!red || !green || !blue || !source || width == 0 || height == 0) return ZlvErrorBadParameter;
-        ConvertYuv444ToRgbPlanes(ZlvYuvConverter, red, green, blue, source, width, height);
+        ConvertYuv444ToRgbPlanes(red, green, blue, source, width, height);
         return ZlvErrorSuccess;
     });
 }
@@ -219,9 +218,9 @@ ZlvErrorType ZlvInterlacedToProgressive(void* destination, const void* source, u
     return GuardExport([&]() -> int32_t {
         if (!destination || !source || height % 2 != 0) return ZlvErrorBadParameter;
         if (destination == source)
-            return InterleaveFieldsInPlace(ZlvYuvConverter, destination, width, height) ? ZlvErrorSuccess
+            return InterleaveFieldsInPlace(destination, width, height) ? ZlvErrorSuccess
                                                                                          : ZlvErrorResources;
-        InterleaveFields(ZlvYuvConverter, destination, source, width, height);
+        InterleaveFields(destination, source, width, height);
         return ZlvErrorSuccess;
     });
 }
@@ -234,8 +233,8 @@ ZlvErrorType ZlvIRaw8CYGMToMono(void* destination, const void* source, uint32_t 
         if (!destination || !source || pattern < 128 || pattern > 131 || height < 6 || height % 4 != 0 ||
             width < 2)
             return ZlvErrorBadParameter;
-        DemosaicCygmToGreyBgr8(ZlvYuvConverter, static_cast<uint8_t*>(destination),
-                               static_cast<const uint8_t*>(source), width, height, pattern);
+        DemosaicCygmToGreyBgr8(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), width,
+                               height);
         return ZlvErrorSuccess;
     });
 }

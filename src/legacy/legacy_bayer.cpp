@@ -10,6 +10,7 @@
 #include "bayer/raw_packed.h"
 #include "bayer16/raw16ex.h"
 #include "convert/yuv_tables.h"
+#include "convert/mono_words.h"
 #include "core/output_format.h"
 #include "legacy/legacy_bayer_checks.h"
 
@@ -19,8 +20,8 @@ namespace {
 // A kernel that serves the code it is given, or says it does not.
 KEZ_ResultCode Served(bool converted) { return converted ? kKezDone : kKezNotImplemented; }
 
-constexpr bool IsEightBitCode(uint32_t code) { return code <= OutputMono8Bt709; }
-constexpr bool IsMono16Code(uint32_t code) { return code == OutputMono16 || code == OutputMono16Bt709; }
+// The legacy 2x2 transform adds YUV 4:2:2 to what the 3x3 and the integer demosaics serve.
+constexpr bool IsLegacyRaw8Output(uint32_t code) { return IsByteOrMono16Output(code) || code == OutputYuv422; }
 
 using PackedKernel = bool (*)(uint8_t*, const uint8_t*, size_t, size_t, uint32_t, uint32_t);
 
@@ -28,9 +29,9 @@ using PackedKernel = bool (*)(uint8_t*, const uint8_t*, size_t, size_t, uint32_t
 KEZ_ResultCode TransformBitStream(PackedKernel eightBit, PackedKernel mono16, void* destination, const void* source,
                                   uint32_t width, uint32_t height, uint32_t code, uint32_t bayerPattern)
 {
-    return CheckAndConvert(destination, source, width, height, bayerPattern, IsEightBitCode(code) || IsMono16Code(code),
+    return CheckAndConvert(destination, source, width, height, bayerPattern, IsByteOrMono16Output(code),
                            EvenSizes::None, [&](uint32_t pattern) {
-                               const PackedKernel kernel = IsMono16Code(code) ? mono16 : eightBit;
+                               const PackedKernel kernel = IsMonoWordOutputOf<16>(code) ? mono16 : eightBit;
                                return Served(kernel(static_cast<uint8_t*>(destination),
                                                     static_cast<const uint8_t*>(source), width, height, code, pattern));
                            });
@@ -44,7 +45,7 @@ KEZ_ResultCode TransformThroughYuv(Yuv444Subsampling subsample, void* destinatio
     return CheckAndConvert(
         destination, source, width, height, bayerPattern, IsIntegerDemosaicCode(code), EvenSizes::WidthAndHeight,
         [&](uint32_t pattern) {
-            switch (DemosaicRaw8ThroughYuv(LegacyYuvConverter, subsample, static_cast<uint8_t*>(destination),
+            switch (DemosaicRaw8ThroughYuv(subsample, static_cast<uint8_t*>(destination),
                                            static_cast<uint8_t*>(source), width, height, code, pattern)) {
             case ThroughYuvResult::Done: return kKezDone;
             case ThroughYuvResult::NoScratch: return kKezOutOfMemory;
@@ -53,7 +54,7 @@ KEZ_ResultCode TransformThroughYuv(Yuv444Subsampling subsample, void* destinatio
         });
 }
 
-using InPlaceOneCall = void (*)(const YuvConverter&, uint8_t*, uint8_t*, uint32_t, uint32_t, uint32_t);
+using InPlaceOneCall = void (*)(uint8_t*, uint8_t*, uint32_t, uint32_t, uint32_t);
 
 // The one-call halves hold whole pixel pairs and cover the whole image, so both sizes are even.
 KEZ_ResultCode DemosaicThroughYuvToBgr8(InPlaceOneCall kernel, void* destination, void* source, uint32_t width,
@@ -61,7 +62,7 @@ KEZ_ResultCode DemosaicThroughYuvToBgr8(InPlaceOneCall kernel, void* destination
 {
     return CheckAndConvert(destination, source, width, height, bayerPattern, true, EvenSizes::WidthAndHeight,
                            [&](uint32_t pattern) {
-                               kernel(LegacyYuvConverter, static_cast<uint8_t*>(destination),
+                               kernel(static_cast<uint8_t*>(destination),
                                       static_cast<uint8_t*>(source), width, height, pattern);
                                return kKezDone;
                            });
@@ -77,18 +78,12 @@ KEZ_ResultCode TransformRaw16Ex(void* destination, const void* source, uint32_t 
     const uint32_t pattern = ExchangeBayerPattern(record.BayerPattern);  // any value: its two low bits count
     if (record.Alignment > 1) return kKezNotImplemented;
     const uint32_t shift = record.Alignment == 1 ? 16 - record.BitsUsed : 0;  // modulo 2^32
-    if (!IsEightBitCode(code) && !IsMono16Code(code) && code != OutputBgr16) return kKezNotImplemented;
+    if (!IsContainerMonoOutput(code)) return kKezNotImplemented;
     if (record.Endianness > 1) return kKezNotImplemented;
     if (!IsAcceptedContainerShift(shift)) return kKezNotImplemented;
     if (const auto refusal = RefuseSizes(width, height, EvenSizes::None)) return *refusal;
-    bool converted = false;
-    WithOutputCode<0, 1, 2, 3, 4, 5, 7, 8, 9>(code, [&](auto c) {
-        constexpr uint32_t kCode = decltype(c)::value;
-        converted = record.Endianness == 0
-                        ? DemosaicRaw16Ex<kCode, false>(destination, source, width, height, pattern, shift)
-                        : DemosaicRaw16Ex<kCode, true>(destination, source, width, height, pattern, shift);
-    });
-    return Served(converted);
+    return Served(DemosaicContainerWords(destination, source, width, height, code, pattern, shift,
+                                         record.Endianness == 1));
 }
 
 }  // namespace
@@ -102,7 +97,7 @@ KEZ_ResultCode KEZ_Raw8ImageTransform(void* destination, const void* source, uin
 {
     // YUV 4:2:2 stores pixel pairs; the other outputs take an odd width.
     const EvenSizes even = code == OutputYuv422 ? EvenSizes::Width : EvenSizes::None;
-    return CheckAndConvert(destination, source, width, height, bayerPattern, code <= OutputMono16Bt709, even,
+    return CheckAndConvert(destination, source, width, height, bayerPattern, IsLegacyRaw8Output(code), even,
                            [&](uint32_t pattern) {
                                auto* dst = static_cast<uint8_t*>(destination);
                                const auto* src = static_cast<const uint8_t*>(source);
@@ -117,7 +112,7 @@ KEZ_ResultCode KEZ_Raw8ImageTransform(void* destination, const void* source, uin
 KEZ_ResultCode KEZ_Raw8ImageTransform_3x3(void* destination, const void* source, uint32_t width, uint32_t height,
                                           uint32_t code, uint32_t bayerPattern)
 {
-    const bool served = code <= OutputMono16Bt709 && code != OutputYuv422;
+    const bool served = IsByteOrMono16Output(code);
     return CheckAndConvert(
         destination, source, width, height, bayerPattern, served, EvenSizes::Width, [&](uint32_t pattern) {
             const bool done = Demosaic3x3Raw8(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source),
@@ -131,7 +126,7 @@ KEZ_ResultCode KEZ_Raw12ImageTransform(void* destination, const void* source, ui
                                        uint32_t code, uint32_t bayerPattern)
 {
     return CheckAndConvert(
-        destination, source, width, height, bayerPattern, IsEightBitCode(code), EvenSizes::Width,
+        destination, source, width, height, bayerPattern, IsByteOutput(code), EvenSizes::Width,
         [&](uint32_t pattern) {
             return Served(DemosaicRaw12Packed(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source),
                                               width, height, code, pattern));
@@ -156,7 +151,7 @@ KEZ_ResultCode KEZ_Raw16ImageTransform(void* destination, const void* source, ui
                                        uint32_t code, uint32_t bayerPattern)
 {
     return CheckAndConvert(
-        destination, source, width, height, bayerPattern, IsEightBitCode(code), EvenSizes::None, [&](uint32_t pattern) {
+        destination, source, width, height, bayerPattern, IsByteOutput(code), EvenSizes::None, [&](uint32_t pattern) {
             return Served(DemosaicRaw16(static_cast<uint8_t*>(destination), source, width, height, code, pattern));
         });
 }

@@ -20,7 +20,7 @@ KEZ_ResultCode TransformColor(void* destination, const void* source, uint32_t co
     return GuardLegacy([&]() -> KEZ_ResultCode {
         if (!destination) return KezBadParameter(1);
         if (!source) return KezBadParameter(2);
-        if (code > OutputMono8Bt709) return kKezNotImplemented;
+        if (!IsByteOutput(code)) return kKezNotImplemented;
         return convert() ? kKezDone : kKezUnclassified;
     });
 }
@@ -68,8 +68,6 @@ KEZ_ResultCode KEZ_YUV422ImageTransform(void* destination, const void* source, u
 
 KEZ_ResultCode KEZ_YUV444ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
 {
-    return TransformColor(destination, source, code, [&] {
-        if (code == OutputBgr8) return ConvertYuv444ToBgr8OneCall(LegacyYuvConverter, destination, source, count);
-        return ConvertYuv444Pixels(destination, source, count, code);
-    });
+    return TransformColor(destination, source, code,
+                          [&] { return ConvertYuv444Pixels(destination, source, count, code); });
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "convert/yuv_tables.h"
+#include "core/output_format.h"
 #include "cygm/cygm.h"
 #include "legacy/legacy_status.h"
 
@@ -34,25 +35,23 @@ KEZ_ResultCode ResultOf(CygmStatus status)
     return kKezUnclassified;
 }
 
-// The checks of every CYGM entry point; `lastCode` is the highest output code served (none for the
-// BGR8 functions), `minimumHeight` the height below which the call is done with nothing written.
+// The checks of every CYGM entry point; `served` says which output codes the conversion serves (none
+// given for the BGR8 functions), `minimumHeight` the height below which the call is done with nothing
+// written.
 template <class Convert>
 KEZ_ResultCode CheckAndConvert(void* destination, const void* source, uint32_t width, uint32_t height,
-                               std::optional<uint32_t> code, uint32_t lastCode, uint32_t minimumHeight,
+                               std::optional<uint32_t> code, bool (*served)(uint32_t), uint32_t minimumHeight,
                                const Convert& convert)
 {
     return GuardLegacy([&]() -> KEZ_ResultCode {
         if (!destination) return KezBadParameter(1);
         if (!source) return KezBadParameter(2);
-        if (code && *code > lastCode) return kKezNotImplemented;
+        if (code && !served(*code)) return kKezNotImplemented;
         if (height < minimumHeight) return kKezDone;
         if (const auto refusal = RefuseCygmSizes(width, height)) return *refusal;
         return ResultOf(convert(Bytes(destination), Bytes(source)));
     });
 }
-
-constexpr uint32_t kLastCode = 6;      // YUV 4:2:2
-constexpr uint32_t kLast3x3Code = 5;   // the 3x3 serves no YUV output
 
 }  // namespace
 }  // namespace zlv::legacy
@@ -63,7 +62,7 @@ using namespace zlv::legacy;
 KEZ_ResultCode KEZ_IRaw8CYGMToBGR(void* destination, const void* source, uint32_t width, uint32_t height)
 {
     // Below 4 rows there is no row group to convert.
-    return CheckAndConvert(destination, source, width, height, std::nullopt, 0, 4, [&](uint8_t* d, const uint8_t* s) {
+    return CheckAndConvert(destination, source, width, height, std::nullopt, nullptr, 4, [&](uint8_t* d, const uint8_t* s) {
         DemosaicCygmToBgr8OneCall(d, s, width, height);
         return CygmStatus::Done;
     });
@@ -72,26 +71,26 @@ KEZ_ResultCode KEZ_IRaw8CYGMToBGR(void* destination, const void* source, uint32_
 KEZ_ResultCode KEZ_IRaw8CYGMImageTransform(void* destination, const void* source, uint32_t width, uint32_t height,
                                            uint32_t code, uint32_t)
 {
-    return CheckAndConvert(destination, source, width, height, code, kLastCode, 2,
+    return CheckAndConvert(destination, source, width, height, code, IsByteOrYuv422Output, 2,
                            [&](uint8_t* d, const uint8_t* s) { return DemosaicCygm(d, s, width, height, code); });
 }
 
 KEZ_ResultCode KEZ_IRaw8CYGMToBGR_3x3(void* destination, const void* source, uint32_t width, uint32_t height)
 {
-    return CheckAndConvert(destination, source, width, height, std::nullopt, 0, 0,
+    return CheckAndConvert(destination, source, width, height, std::nullopt, nullptr, 0,
                            [&](uint8_t* d, const uint8_t* s) { return Demosaic3x3CygmToBgr8OneCall(d, s, width, height); });
 }
 
 KEZ_ResultCode KEZ_IRaw8CYGMImageTransform_3x3(void* destination, const void* source, uint32_t width,
                                                uint32_t height, uint32_t code, uint32_t)
 {
-    return CheckAndConvert(destination, source, width, height, code, kLast3x3Code, 0,
+    return CheckAndConvert(destination, source, width, height, code, IsByteOutput, 0,
                            [&](uint8_t* d, const uint8_t* s) { return Demosaic3x3Cygm(d, s, width, height, code); });
 }
 
 KEZ_ResultCode KEZ_IRaw8CYGMToBGR_Bin(void* destination, const void* source, uint32_t width, uint32_t height)
 {
-    return CheckAndConvert(destination, source, width, height, std::nullopt, 0, 0, [&](uint8_t* d, const uint8_t* s) {
+    return CheckAndConvert(destination, source, width, height, std::nullopt, nullptr, 0, [&](uint8_t* d, const uint8_t* s) {
         DemosaicBinCygmToBgr8OneCall(d, s, width, height);
         return CygmStatus::Done;
     });
@@ -100,7 +99,7 @@ KEZ_ResultCode KEZ_IRaw8CYGMToBGR_Bin(void* destination, const void* source, uin
 KEZ_ResultCode KEZ_IRaw8CYGMImageTransform_Bin(void* destination, const void* source, uint32_t width,
                                                uint32_t height, uint32_t code)
 {
-    return CheckAndConvert(destination, source, width, height, code, kLastCode, 0,
+    return CheckAndConvert(destination, source, width, height, code, IsByteOrYuv422Output, 0,
                            [&](uint8_t* d, const uint8_t* s) { return DemosaicBinCygm(d, s, width, height, code); });
 }
 
@@ -114,7 +113,7 @@ KEZ_ResultCode KEZ_IRaw8CYGMToMono(void* destination, const void* source, uint32
         if (width == 0 || height == 0) return kKezDone;
         if (width < 2) return KezBadParameter(3);
         if (height % 2 != 0) return KezBadParameter(4);
-        DemosaicCygmToGreyBgr8(LegacyYuvConverter, Bytes(destination), Bytes(source), width, height, cygmPattern);
+        DemosaicCygmToGreyBgr8(Bytes(destination), Bytes(source), width, height);
         return kKezDone;
     });
 }

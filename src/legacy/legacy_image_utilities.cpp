@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "convert/resample.h"
-#include "interface/buffer_utilities.h"
+#include "convert/buffer_layout.h"
 #include "legacy/legacy_status.h"
 
 using namespace zlv;

@@ -13,10 +13,24 @@ using namespace zlv::legacy;
 
 namespace {
 
-template <uint32_t... Codes>
-constexpr bool IsOneOf(uint32_t code)
+// The legacy family's word outputs of a depth: mono and four-channel, never three-channel.
+template <unsigned Bits>
+constexpr bool IsLegacyWordOutputOf(uint32_t code)
 {
-    return ((code == Codes) || ...);
+    return IsWordOutputOf<Bits>(code) && kOutputFormats[code].channels != 3;
+}
+
+// Every 8-bit output and the legacy word outputs of the sample's depth.
+template <unsigned Bits>
+constexpr bool IsLegacyMonoOutputOf(uint32_t code)
+{
+    return IsByteOutput(code) || IsLegacyWordOutputOf<Bits>(code);
+}
+
+// The 12-bit sources leave out the four-channel 8-bit outputs.
+constexpr bool IsLegacyMono12Output(uint32_t code)
+{
+    return (IsByteOutput(code) && kOutputFormats[code].channels != 4) || IsLegacyWordOutputOf<12>(code);
 }
 
 // Destination, source, then whether the function serves the code; a kernel answers false only for a
@@ -36,7 +50,7 @@ KEZ_ResultCode TransformMono(void* destination, const void* source, bool served,
 // count's last pixel from b0 and b1 of its pair.
 KEZ_ResultCode TransformPacked12(void* destination, const void* source, uint32_t count, uint32_t code)
 {
-    return TransformMono(destination, source, IsOneOf<0, 1, 3, 5, 13, 14, 21, 28>(code),
+    return TransformMono(destination, source, IsLegacyMono12Output(code),
                          [&] { return ConvertMono12Packed(destination, source, count, code, OddPixel::Convert); });
 }
 
@@ -44,38 +58,38 @@ KEZ_ResultCode TransformPacked12(void* destination, const void* source, uint32_t
 
 KEZ_ResultCode KEZ_Y8ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
 {
-    return TransformMono(destination, source, code <= OutputYuv422,
+    return TransformMono(destination, source, IsByteOrYuv422Output(code),
                          [&] { return ConvertGreyPixels(destination, source, count, code); });
 }
 
 KEZ_ResultCode KEZ_Y10ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
 {
-    return TransformMono(destination, source, code <= 5 || IsOneOf<11, 12, 20, 27>(code),
+    return TransformMono(destination, source, IsLegacyMonoOutputOf<10>(code),
                          [&] { return ConvertWordsLE<10>(destination, source, count, code); });
 }
 
 KEZ_ResultCode KEZ_Y12ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
 {
-    return TransformMono(destination, source, IsOneOf<0, 1, 3, 5, 13, 14, 21, 28>(code),
+    return TransformMono(destination, source, IsLegacyMono12Output(code),
                          [&] { return ConvertWordsLE<12>(destination, source, count, code); });
 }
 
 KEZ_ResultCode KEZ_Y14ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
 {
-    return TransformMono(destination, source, code <= 5 || IsOneOf<15, 16, 22, 29>(code),
+    return TransformMono(destination, source, IsLegacyMonoOutputOf<14>(code),
                          [&] { return ConvertWordsLE<14>(destination, source, count, code); });
 }
 
 // Little-endian words; the 8-bit value is the high byte, nothing added for the bits below it.
 KEZ_ResultCode KEZ_Y16ImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
 {
-    return TransformMono(destination, source, code <= 5,
+    return TransformMono(destination, source, IsByteOutput(code),
                          [&] { return ConvertWordsLE<16>(destination, source, count, code); });
 }
 
 KEZ_ResultCode KEZ_Y10pImageTransform(void* destination, const void* source, uint32_t count, uint32_t code)
 {
-    return TransformMono(destination, source, code <= 5 || IsOneOf<11, 12>(code),
+    return TransformMono(destination, source, IsByteOutput(code) || IsMonoWordOutputOf<10>(code),
                          [&] { return ConvertMono10p(destination, source, count, code); });
 }
 

@@ -15,7 +15,7 @@ using namespace zlv::legacy;
 
 namespace {
 
-// Destination and source of a run of pixels; the kernel's result is not looked at.
+// Destination and source of a run of pixels.
 template <class Convert>
 KEZ_ResultCode ConvertRun(const void* destination, const void* source, const Convert& convert)
 {
@@ -116,26 +116,26 @@ KEZ_ResultCode KEZ_RGB8ToY8(void* destination, const void* source, uint32_t coun
 KEZ_ResultCode KEZ_YUV411ToBGR(void* destination, const void* source, uint32_t count)
 {
     return ConvertRun(destination, source,
-                      [&] { ConvertYuv411ToBgr8OneCall(LegacyYuvConverter, destination, source, count); });
+                      [&] { ConvertYuv411ToBgr8OneCall(destination, source, count); });
 }
 
 KEZ_ResultCode KEZ_YUV422ToBGR(void* destination, const void* source, uint32_t count)
 {
     return ConvertRun(destination, source,
-                      [&] { ConvertYuv422ToBgr8OneCall(LegacyYuvConverter, destination, source, count); });
+                      [&] { ConvertYuv422ToBgr8OneCall(destination, source, count); });
 }
 
 KEZ_ResultCode KEZ_YUV444ToBGR(void* destination, const void* source, uint32_t count)
 {
     return ConvertRun(destination, source,
-                      [&] { ConvertYuv444ToBgr8OneCall(LegacyYuvConverter, destination, source, count); });
+                      [&] { ConvertYuv444ToBgr8OneCall(destination, source, count); });
 }
 
 KEZ_ResultCode KEZ_RGB8ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma, const void* source,
                                     uint32_t width, uint32_t height)
 {
     return ConvertToPlanes(red, green, blue, source, kSourceAfterLuma, [&] {
-        ConvertRgb8ToRgbyPlanes(LegacyYuvConverter, red, green, blue, luma, source, width, height);
+        ConvertRgb8ToRgbyPlanes(red, green, blue, luma, source, width, height);
     });
 }
 
@@ -143,7 +143,7 @@ KEZ_ResultCode KEZ_YUV411ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blu
                                       const void* source, uint32_t width, uint32_t height)
 {
     return ConvertToPlanes(red, green, blue, source, kSourceAfterLuma, [&] {
-        ConvertYuv411ToRgbyPlanes(LegacyYuvConverter, red, green, blue, luma, source, width, height);
+        ConvertYuv411ToRgbyPlanes(red, green, blue, luma, source, width, height);
     });
 }
 
@@ -151,7 +151,7 @@ KEZ_ResultCode KEZ_YUV422ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blu
                                       const void* source, uint32_t width, uint32_t height)
 {
     return ConvertToPlanes(red, green, blue, source, kSourceAfterLuma, [&] {
-        ConvertYuv422ToRgbyPlanes(LegacyYuvConverter, red, green, blue, luma, source, width, height);
+        ConvertYuv422ToRgbyPlanes(red, green, blue, luma, source, width, height);
     });
 }
 
@@ -159,7 +159,7 @@ KEZ_ResultCode KEZ_YUV444ToRGBYPlanes(uint8_t* red, uint8_t* green, uint8_t* blu
                                       const void* source, uint32_t width, uint32_t height)
 {
     return ConvertToPlanes(red, green, blue, source, kSourceAfterLuma, [&] {
-        ConvertYuv444ToRgbyPlanes(LegacyYuvConverter, red, green, blue, luma, source, width, height);
+        ConvertYuv444ToRgbyPlanes(red, green, blue, luma, source, width, height);
     });
 }
 
@@ -167,7 +167,7 @@ KEZ_ResultCode KEZ_YUV411ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue
                                      uint32_t width, uint32_t height)
 {
     return ConvertToPlanes(red, green, blue, source, kSourceAfterBlue, [&] {
-        ConvertYuv411ToRgbPlanes(LegacyYuvConverter, red, green, blue, source, width, height);
+        ConvertYuv411ToRgbPlanes(red, green, blue, source, width, height);
     });
 }
 
@@ -175,7 +175,7 @@ KEZ_ResultCode KEZ_YUV422ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue
                                      uint32_t width, uint32_t height)
 {
     return ConvertToPlanes(red, green, blue, source, kSourceAfterBlue, [&] {
-        ConvertYuv422ToRgbPlanes(LegacyYuvConverter, red, green, blue, source, width, height);
+        ConvertYuv422ToRgbPlanes(red, green, blue, source, width, height);
     });
 }
 
@@ -183,7 +183,7 @@ KEZ_ResultCode KEZ_YUV444ToRGBPlanes(uint8_t* red, uint8_t* green, uint8_t* blue
                                      uint32_t width, uint32_t height)
 {
     return ConvertToPlanes(red, green, blue, source, kSourceAfterBlue, [&] {
-        ConvertYuv444ToRgbPlanes(LegacyYuvConverter, red, green, blue, source, width, height);
+        ConvertYuv444ToRgbPlanes(red, green, blue, source, width, height);
     });
 }
 
@@ -207,9 +207,9 @@ KEZ_ResultCode KEZ_InterlacedToProgressive(void* destination, const void* source
         if (!destination) return KezBadParameter(1);
         if (!source) return KezBadParameter(2);
         if (destination == source)
-            return InterleaveFieldsInPlace(LegacyYuvConverter, destination, width, height) ? kKezDone
+            return InterleaveFieldsInPlace(destination, width, height) ? kKezDone
                                                                                             : kKezOutOfMemory;
-        InterleaveFields(LegacyYuvConverter, destination, source, width, height);
+        InterleaveFields(destination, source, width, height);
         return kKezDone;
     });
 }

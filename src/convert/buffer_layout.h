@@ -1,4 +1,5 @@
-// In-place flips of buffers described by a camera colour code.
+// Buffers described by a camera colour code: bits per pixel, in-place flips, the information block, and
+// the length of a resampled scan line.
 #pragma once
 
 #include <cstddef>
