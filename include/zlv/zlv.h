@@ -54,6 +54,8 @@ ZLV_API ZlvErrorType ZlvGetBayerPattern(ZlvBayerPattern* pattern, ZlvPixelFormat
 ZLV_API ZlvErrorType ZlvGetPixelLayout(ZlvPixelLayout* layout, ZlvPixelFormatType format);
 ZLV_API ZlvErrorType ZlvGetCompatiblePixelFormat(ZlvPixelFormatType* outputFormat, ZlvPixelFormatType inputFormat,
                                                  ZlvPixelLayout layout, uint32_t bitDepth);
+/* The code of a pixel description. Every description needs an Alignment other than 0 and an Endianness
+   other than 1, 8-bit formats too: give them Alignment 1 and Endianness 0, as the setters write them. */
 ZLV_API ZlvErrorType ZlvGetPixelFormatFromPixelInfo(const ZlvPixelInfo* pixelInfo, ZlvPixelFormatType* format);
 
 /* Image-record setters: they fill every field but Data; the record's Size must be 56. */
@@ -66,6 +68,11 @@ ZLV_API ZlvErrorType ZlvSetImageInfoFromInputParameters(ZlvPixelFormatType input
                                                         ZlvImageRecord* image);
 ZLV_API ZlvErrorType ZlvSetImageInfoFromInputImage(const ZlvImageRecord* input, ZlvPixelLayout layout,
                                                    uint32_t bitDepth, ZlvImageRecord* image);
+/* `name` is a terminated string, matched whole and without regard to case: a simple output name (BGR8,
+   BGR24, BGR48, BGRA32, MONO8, MONO16, MONOn_REC601 and MONOn_REC709 for n = 8, 10, 12, 14, 16, RGB8,
+   RGB24, RGB48, RGBA32, UYVY, YUV422, YCBCR422) or "PixelFormat" and a format's GenICam name (PixelFormatBayerRG8,
+   PixelFormatMono12p, PixelFormatYuv422, ...; the 14-bit colour codes have none). A leading "Zlv" is
+   skipped when `length` is above 3; `length` has no other use. An unknown name gives -7. */
 ZLV_API ZlvErrorType ZlvSetImageInfoFromString(const char* name, uint32_t length, uint32_t width, uint32_t height,
                                                ZlvImageRecord* image);
 
@@ -74,7 +81,19 @@ ZLV_API ZlvErrorType ZlvSetDebayerMode(ZlvDebayerMode mode, ZlvTransformOption* 
 ZLV_API ZlvErrorType ZlvSetColorCorrectionMatrix3x3(const float* matrix, ZlvTransformOption* option);
 ZLV_API ZlvErrorType ZlvSetGammaCorrection(float gamma, ZlvTransformOption* option);
 
-/* Converts source into destination (same width and height) as the two records describe. */
+/* Converts source into destination as the two records describe; both must have the same width and
+   height. Sources: mono of 8 bits or in 16-bit words, Mono12Packed, 10p and 12p mono, Bayer of 8 bits, in
+   16-bit words, 12Packed, 10p and 12p, RGB8, BGR8, RGBA8, BGRA8 and YUV 4:1:1, 4:2:2 and 4:4:4 (not the
+   RGB-family formats of more than 8 bits a channel). Destinations: mono, BGR, RGB, BGRA and RGBA of 8
+   bits, or of 10 to 16 bits in little-endian low-aligned words, and YUV 4:2:2; an 8-bit source serves the
+   8-bit destinations (8-bit Bayer also Mono16 and, by the 2x2 demosaic, YUV 4:2:2; 8-bit mono also YUV
+   4:2:2), a deeper source the 8-bit ones and those of its own depth. `options` may be NULL with a count of
+   0: then Bayer sources take the 2x2 demosaic. The first debayer option chooses another for 8-bit Bayer
+   (10p and 12p Bayer take 2x2 alone; Bayer in words and 12Packed do not read it), and a colour matrix
+   option takes the call to the colour-matrix route (Bayer and RGB-family sources only). The YUV
+   sources, a YUV 4:2:2 destination and, with a colour matrix, a 12Packed source are sized by their layout,
+   not by BitsPerPixel. The JQRT, JQRTV and YUV422 demosaics write the source buffer. On failure the
+   destination is untouched. */
 ZLV_API ZlvErrorType ZlvImageTransform(const ZlvImageRecord* source, ZlvImageRecord* destination,
                                        const ZlvTransformOption* options, uint32_t optionCount);
 
@@ -212,7 +231,11 @@ ZLV_API ZlvErrorType ZlvInterlacedToProgressive(void* destination, const void* s
 /* Colour correction. A handle is made from nine floats (a 3x3 matrix, row by row: row r gives output
    red, green or blue, column k weighs input red, green or blue), each kept as trunc(m x 1024); it
    lives until it is destroyed. The Int8 kind serves the 8-bit outputs (Raw8ToY8, Raw8ToBGR,
-   Raw12ToBGR), the Int16 kind the 16-bit ones (Raw12ToBGR16, Raw16ToBGR16, Raw16ToY16). */
+   Raw12ToBGR), the Int16 kind the 16-bit ones (Raw12ToBGR16, Raw16ToBGR16, Raw16ToY16).
+   A handle is the address of its matrix, so once destroyed its value may be handed out again by a later
+   create, in any thread: a stale handle then names another caller's matrix, and a call converts with it. Keep a
+   handle until no call will pass it, and forget it when it is destroyed. A call that passes a live handle
+   works on its own copy of the matrix; a handle that is not live gives -7. */
 typedef void* ZlvColorCorrectionHandle;
 ZLV_API ZlvErrorType ZlvCreateColorCorrectionMatrix_Int8(const float* matrix, ZlvColorCorrectionHandle* handle);
 ZLV_API ZlvErrorType ZlvCreateColorCorrectionMatrix_Int16(const float* matrix, ZlvColorCorrectionHandle* handle);

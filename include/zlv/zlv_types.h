@@ -126,6 +126,8 @@ enum {
     OutputRgba16 = 30
 };
 
+/* ZlvImageTransform sizes the YUV sources, a YUV 4:2:2 destination and (with a colour matrix) a 12Packed
+   source by their layout and not by BitsPerPixel: size their buffers by the format. */
 typedef struct ZlvPixelInfo {
     uint32_t BitsPerPixel; /* storage bits per pixel */
     uint32_t BitsUsed;     /* significant bits per pixel, all channels together */
