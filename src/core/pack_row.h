@@ -4,6 +4,7 @@
 // decoder. The plain packer is the reference; the vector packer gives the same bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -42,6 +43,26 @@ void PackRunPlain(uint8_t* out, const uint8_t* r, const uint8_t* g, const uint8_
     } else {
         using Writer = PixelWriter<Code, 8>;
         for (size_t i = 0; i < n; ++i) Writer::Store(out + i * Writer::kBytes, r[i], g[i], b[i]);
+    }
+}
+
+// The vector steps of a decoder take 32 pixels; a stretch of fewer is left to the plain rule.
+inline constexpr size_t kDecodeStep = 32;
+
+// Pixels [begin, end) of a row (at least kDecodeStep of them) in runs: decode(run, x, n) fills the planes
+// with pixels [x, x + n), n at least kDecodeStep, and the run is packed at pixel x of `out`, whose pixels
+// have `outPixelBytes` each. With an even begin and end, every run starts and ends at an even pixel.
+template <class Decode>
+void DecodeAndPack(uint8_t* out, size_t outPixelBytes, size_t begin, size_t end, PackRun pack, const Decode& decode)
+{
+    DecodedRun run;
+    for (size_t x = begin; x < end;) {
+        size_t n = std::min(kDecodedRun, end - x);
+        // A last run shorter than a step would be too short: the one before it leaves it a whole step.
+        if (end - x - n != 0 && end - x - n < kDecodeStep) n = end - x - kDecodeStep;
+        decode(run, x, n);
+        pack(out + x * outPixelBytes, run.r, run.g, run.b, n);
+        x += n;
     }
 }
 
