@@ -19,7 +19,7 @@
 #include "core/row_cursor.h"
 #include "core/row_driver.h"
 #include "core/samples.h"
-#include "core/vector_rows.h"
+#include "bayer/demosaic_avx2.h"
 
 namespace zlv {
 
@@ -91,24 +91,33 @@ struct PixelRowSink {
     }
 };
 
+// The 2x2 rule: the colour of the window whose even column is `even` and odd column `odd` (its left or
+// right neighbour): first A[even], green (A[odd] + B[even]) >> 1, second B[odd]. Pixel x takes the window
+// with x as its even or odd column, as x is.
+template <class Samples, bool FirstIsRed>
+inline Rgb Window2x2(const typename Samples::Row& a, const typename Samples::Row& b, size_t even, size_t odd)
+{
+    const uint32_t first = Samples::At(a, even), second = Samples::At(b, odd);
+    const uint32_t green = (Samples::At(a, odd) + Samples::At(b, even)) >> 1;
+    return FirstIsRed ? Rgb{first, green, second} : Rgb{second, green, first};
+}
+
 template <class Samples, bool FirstIsRed, LastColumn Tail, class Sink>
 void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b, size_t width)
 {
-    auto rgb = [](uint32_t first, uint32_t green, uint32_t second) {
-        return FirstIsRed ? Rgb{first, green, second} : Rgb{second, green, first};
+    // The pair of even x: pixel x from the window at x, pixel x+1 from the one at x+1 (even column x+2).
+    auto putPair = [&](size_t x) {
+        sink.PutPair(x, Window2x2<Samples, FirstIsRed>(a, b, x, x + 1),
+                     Window2x2<Samples, FirstIsRed>(a, b, x + 2, x + 1));
     };
     if constexpr (Tail == LastColumn::CopyThirdLast) {
         // Pairs up to column width-3 (width even), whose windows reach column width-2 at most; a vector
         // row, given the even part of width-2, stops a pair short of it.
         size_t x = 0;
         if (width >= 4) x = sink.template VectorPixels<Samples, FirstIsRed>(a, b, (width - 2) & ~size_t{1});
-        for (; x + 3 < width; x += 2) {
-            const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1), a2 = Samples::At(a, x + 2);
-            const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);
-            sink.PutPair(x, rgb(a0, (a1 + b0) >> 1, b1), rgb(a2, (a1 + b2) >> 1, b1));
-        }
+        for (; x + 3 < width; x += 2) putPair(x);
         if (x == 0) {  // width 2: column 0 alone, which column 1 repeats as any row's tail does
-            const Rgb only = rgb(Samples::At(a, 0), (Samples::At(a, 1) + Samples::At(b, 0)) >> 1, Samples::At(b, 1));
+            const Rgb only = Window2x2<Samples, FirstIsRed>(a, b, 0, 1);
             sink.PutPair(0, only, only);
             x = 1;
         }
@@ -117,25 +126,18 @@ void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
     }
     // The vector rows step over whole pairs, so they see the even part of the row.
     size_t x = sink.template VectorPixels<Samples, FirstIsRed>(a, b, width & ~size_t{1});
-    for (; x + 2 < width; x += 2) {
-        const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1), a2 = Samples::At(a, x + 2);
-        const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1), b2 = Samples::At(b, x + 2);
-        sink.PutPair(x, rgb(a0, (a1 + b0) >> 1, b1), rgb(a2, (a1 + b2) >> 1, b1));
-    }
+    for (; x + 2 < width; x += 2) putPair(x);
     if (x + 1 == width) {
         // Odd width: the last pair ended at width-2 with the window at width-2, which pixel width-1 repeats.
         if constexpr (Tail == LastColumn::CopyPixel) {
             sink.RepeatPrevious(x);
         } else {
-            const Rgb last = rgb(Samples::At(a, x), (Samples::At(a, x - 1) + Samples::At(b, x)) >> 1,
-                                 Samples::At(b, x - 1));
+            const Rgb last = Window2x2<Samples, FirstIsRed>(a, b, x, x - 1);
             sink.PutPair(x - 1, last, last);
         }
         return;
     }
-    const uint32_t a0 = Samples::At(a, x), a1 = Samples::At(a, x + 1);
-    const uint32_t b0 = Samples::At(b, x), b1 = Samples::At(b, x + 1);
-    const Rgb last = rgb(a0, (a1 + b0) >> 1, b1);
+    const Rgb last = Window2x2<Samples, FirstIsRed>(a, b, x, x + 1);
     sink.PutPair(x, last, last);
     if constexpr (Tail == LastColumn::CopyPixel) sink.RepeatPrevious(x + 1);
 }

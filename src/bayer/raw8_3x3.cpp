@@ -20,7 +20,7 @@
 #include "core/row_cursor.h"
 #include "core/row_driver.h"
 #include "core/samples.h"
-#include "core/vector_rows.h"
+#include "bayer/demosaic_avx2.h"
 
 namespace zlv {
 namespace {

@@ -26,9 +26,9 @@ struct Yuv444RowSink {
     static void Store(uint8_t* p, Rgb c)
     {
         const int32_t r = static_cast<int32_t>(c.r), g = static_cast<int32_t>(c.g), b = static_cast<int32_t>(c.b);
-        p[0] = static_cast<uint8_t>((77 * r + 150 * g + 29 * b) >> 8);
-        p[1] = static_cast<uint8_t>(((128 * b - 43 * r - 85 * g) >> 8) + 128);
-        p[2] = static_cast<uint8_t>(((128 * r - 107 * g - 21 * b) >> 8) + 128);
+        p[0] = static_cast<uint8_t>(LumaOf<Luma::Bt601, 8>(c.r, c.g, c.b));
+        p[1] = static_cast<uint8_t>(((128 * b - kYuv444URed * r - kYuv444UGreen * g) >> 8) + 128);
+        p[2] = static_cast<uint8_t>(((128 * r - kYuv444VGreen * g - kYuv444VBlue * b) >> 8) + 128);
     }
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {

@@ -13,6 +13,11 @@
 
 namespace zlv {
 
+// The chroma weights of the YUV 4:4:4 intermediate, whose Y is the BT.601 luma:
+//   U = ((128 B - kYuv444URed R - kYuv444UGreen G) >> 8) + 128
+//   V = ((128 R - kYuv444VGreen G - kYuv444VBlue B) >> 8) + 128
+inline constexpr int16_t kYuv444URed = 43, kYuv444UGreen = 85, kYuv444VGreen = 107, kYuv444VBlue = 21;
+
 // Width x height x 3 bytes of YUV 4:4:4 from the 2x2 window of every pixel; the last column and the
 // last row repeat their neighbours.
 void DemosaicRaw8ToYuv444(uint8_t* yuv444, const uint8_t* raw8, uint32_t width,

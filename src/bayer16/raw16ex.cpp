@@ -1,5 +1,6 @@
 // 2x2 demosaic of Bayer samples held one per 16-bit word, of either byte order and alignment.
 #include "bayer16/raw16ex.h"
+#include "bayer16/raw16ex_avx2.h"
 
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"

@@ -13,7 +13,7 @@
 #include "core/output_format.h"
 #include "core/row_cursor.h"
 #include "core/samples.h"
-#include "core/vector_rows.h"
+#include "colorcorrect/matrix_rows_avx2.h"
 
 namespace zlv::color {
 

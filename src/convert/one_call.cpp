@@ -15,7 +15,7 @@
 #include "core/output_format.h"
 #include "core/row_driver.h"
 #include "core/samples.h"
-#include "core/vector_rows.h"
+#include "convert/pixel_spans_avx2.h"
 
 namespace zlv {
 namespace {

@@ -15,19 +15,13 @@ bool WithPackedMonoCode(uint32_t code, const Convert& convert)
     return WithOutputCode<IsByteOrWordOutputOf<Bits>>(code, [&](auto c) { convert(PixelWriter<decltype(c)::value, Bits>{}); });
 }
 
-// Pixels are unpacked in whole byte groups (two 12p pixels in 3 bytes, four 10p pixels in 5 bytes),
-// each group from its own bytes only; a 10p count that is no multiple of four ends with single pixels
-// taken from the stream.
-template <unsigned Bits>
-struct PackedGroup {
-    static constexpr size_t kPixels = Bits == 12 ? 2 : 4;
-    static constexpr size_t kBytes = Bits * kPixels / 8;
-};
-
+// Pixels are unpacked in whole byte groups, each group from its own bytes only; a 10p count that is no
+// multiple of four ends with single pixels taken from the stream.
 template <unsigned Bits>
 bool ConvertPackedStream(void* destination, const void* source, size_t count, uint32_t code)
 {
-    constexpr size_t kGroupPixels = PackedGroup<Bits>::kPixels, kGroupBytes = PackedGroup<Bits>::kBytes;
+    using Group = PackedStreamGroup<Bits>;
+    constexpr size_t kGroupPixels = Group::kPixels, kGroupBytes = Group::kBytes;
     const PackedPixelStream<Bits> stream{static_cast<const uint8_t*>(source)};
     const bool served = WithPackedMonoCode<Bits>(code, [&](auto writer) {
         using Writer = decltype(writer);
@@ -38,8 +32,8 @@ bool ConvertPackedStream(void* destination, const void* source, size_t count, ui
         MapPixels<kGroupBytes, kGroupPixels * Writer::kBytes>(
             destination, source, groups,
             [](uint8_t* out, const uint8_t* in) {
-                const PackedPixelStream<Bits> group{in, 0, PackedGroup<Bits>::kPixels};
-                for (size_t i = 0; i < PackedGroup<Bits>::kPixels; ++i)
+                const PackedPixelStream<Bits> group{in, 0, Group::kPixels};
+                for (size_t i = 0; i < Group::kPixels; ++i)
                     Writer::StoreGrey(out + i * Writer::kBytes, group.At(i));
             },
             vector);

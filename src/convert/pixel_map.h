@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/row_driver.h"
-#include "core/vector_rows.h"
+#include "convert/pixel_spans_avx2.h"
 
 namespace zlv {
 

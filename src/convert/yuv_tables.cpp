@@ -18,15 +18,15 @@ int8_t ClampTruncateSigned(double v) { return v < -128 ? -128 : v > 127 ? 127 : 
 void BuildYuvTables(YuvTables* t)
 {
     for (int c = -128; c <= 127; ++c) {
-        t->PackedUTable[c + 128] = PackTerms(c, 1.771, -0.3457);
-        t->PackedVTable[c + 128] = PackTerms(c, 1.4022, -0.7144);
+        t->PackedUTable[c + 128] = PackTerms(c, kUToBlue, kUToGreen);
+        t->PackedVTable[c + 128] = PackTerms(c, kVToRed, kVToGreen);
     }
     for (int j = 0; j < 256; ++j)
         for (int i = 0; i < 256; ++i) {
             const int at = j * 256 + i;
-            t->RedLookupTable[at] = ClampTruncate((i - 128) * 1.4022 + j);
-            t->BlueLookupTable[at] = ClampTruncate((i - 128) * 1.771 + j);
-            t->GreenOffsetLookupTable[at] = ClampTruncateSigned((i - 128) * -0.7144 + (j - 128) * -0.3457);
+            t->RedLookupTable[at] = ClampTruncate((i - 128) * kVToRed + j);
+            t->BlueLookupTable[at] = ClampTruncate((i - 128) * kUToBlue + j);
+            t->GreenOffsetLookupTable[at] = ClampTruncateSigned((i - 128) * kVToGreen + (j - 128) * kUToGreen);
             const int green = j + static_cast<int8_t>(i);
             t->GreenLookupTable[at] = static_cast<uint8_t>(green < 0 ? 0 : green > 255 ? 255 : green);
         }

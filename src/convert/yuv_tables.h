@@ -5,9 +5,13 @@
 
 namespace zlv {
 
+// The chroma factors of the YUV-to-RGB rule, for the centred chroma: U weighs blue and green, V red and
+// green.
+inline constexpr double kUToBlue = 1.771, kUToGreen = -0.3457, kVToRed = 1.4022, kVToGreen = -0.7144;
+
 struct YuvTables {
     // Chroma byte c + 128 to (trunc(k_hi c) << 16) | (trunc(k_lo c) & 0xFFFF), both halves signed 16 bits:
-    // U: 1.771 (blue) and -0.3457 (green); V: 1.4022 (red) and -0.7144 (green).
+    // U: kUToBlue and kUToGreen; V: kVToRed and kVToGreen.
     uint32_t PackedUTable[256];
     uint32_t PackedVTable[256];
     uint8_t RedLookupTable[65536];          // [Y * 256 + V]

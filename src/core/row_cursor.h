@@ -37,11 +37,17 @@ struct StudioYCbCr {
     int32_t cb, cr;
 };
 
+// The weights of each component, each sum rounded by 128 before the shift by 8.
+struct StudioWeights {
+    int32_t red, green, blue;
+};
+inline constexpr StudioWeights kStudioY{66, 129, 25}, kStudioCb{-38, -74, 112}, kStudioCr{112, -94, -18};
+
 inline StudioYCbCr StudioYCbCrOf(uint32_t red, uint32_t green, uint32_t blue)
 {
     const int32_t r = static_cast<int32_t>(red), g = static_cast<int32_t>(green), b = static_cast<int32_t>(blue);
-    return {static_cast<uint32_t>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16),
-            (112 * b - 38 * r - 74 * g + 128) >> 8, (112 * r - 94 * g - 18 * b + 128) >> 8};
+    auto weigh = [&](const StudioWeights& k) { return (k.red * r + k.green * g + k.blue * b + 128) >> 8; };
+    return {static_cast<uint32_t>(weigh(kStudioY) + 16), weigh(kStudioCb), weigh(kStudioCr)};
 }
 
 // YUV 4:2:2 destination: groups U Y0 V Y1 for pixels 2k and 2k+1 in raster order.

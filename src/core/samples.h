@@ -99,11 +99,26 @@ inline Mono12PackedPair ReadMono12PackedPair(const uint8_t* in)
     return {uint32_t{in[0]} << 4 | (in[1] & 0xFu), uint32_t{in[2]} << 4 | uint32_t{in[1]} >> 4};
 }
 
+// The byte groups of the bit-packed streams, the fewest whole bytes that hold whole pixels: two 12p
+// pixels in 3 bytes, four 10p pixels in 5. These are the only packings; a new one is a case of its own.
+template <unsigned Bits>
+struct PackedStreamGroup;
+template <>
+struct PackedStreamGroup<10> {
+    static constexpr size_t kPixels = 4, kBytes = 5;
+};
+template <>
+struct PackedStreamGroup<12> {
+    static constexpr size_t kPixels = 2, kBytes = 3;
+};
+
 // A bit-packed source, least significant bit first and no gaps: pixel k of `Bits` bits is taken from
 // the little-endian 16-bit word at byte Bits * k / 8, read byte by byte, which are the only two bytes
 // that hold it. Positions are 64-bit, so large images do not wrap.
 template <unsigned Bits>
 struct PackedPixelStream {
+    // Two bytes hold every pixel only where no pixel starts above bit 16 - Bits of its byte.
+    static_assert(Bits == 10 || Bits == 12, "the two-byte read serves only the 10p and 12p streams");
     const uint8_t* data;
     uint32_t first = 0;  // index of the stream's first pixel
     uint32_t count = 0;  // pixels in the stream; no read tests it
@@ -165,6 +180,7 @@ struct PackedStreamRow {
 // of its first pixel, so a row may begin inside a byte.
 template <unsigned Bits>
 struct PackedStreamSamples {
+    static_assert(Bits == 10 || Bits == 12, "only the 10p and 12p streams are packed");
     static constexpr unsigned kBits = 16;
     using Row = PackedStreamRow<Bits>;
     static Row RowOf(const void* image, size_t width, size_t y)

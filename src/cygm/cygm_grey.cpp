@@ -4,7 +4,7 @@
 #include "core/output_format.h"
 #include "core/row_cursor.h"
 #include "core/row_driver.h"
-#include "core/vector_rows.h"
+#include "convert/pixel_spans_avx2.h"
 #include "cygm/cygm.h"
 #include "cygm/cygm_model.h"
 

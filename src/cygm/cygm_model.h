@@ -15,7 +15,7 @@
 
 #include "core/output_format.h"
 #include "core/row_cursor.h"
-#include "core/vector_rows.h"
+#include "cygm/cygm_avx2.h"
 
 namespace zlv::cygm {
 
@@ -45,13 +45,23 @@ inline uint32_t ClampQ10(int32_t v)
     return static_cast<uint32_t>(std::min(std::max(v, 0), 261120)) >> 10;
 }
 
-// The colour of a cell from its luma and chroma differences.
-inline Colour ColourOfCell(int32_t y, int32_t c1, int32_t c2)
+// The Q10 weights of a rule's two chroma values in each channel: red is luma + r1 c1 + r2 c2, and so on.
+struct ChannelWeights {
+    int16_t r1, r2, g1, g2, b1, b2;
+};
+// The 2x2 and 3x3 cells', and the binned window's.
+inline constexpr ChannelWeights kCellWeights = {2165, 344, -917, -1078, -959, 4645};
+inline constexpr ChannelWeights kBinWeights = {2113, 4811, -2161, -2206, 5586, -1261};
+
+// The colour of a luma (in Q10) and two chroma values.
+inline Colour ColourOf(int32_t luma, int32_t c1, int32_t c2, const ChannelWeights& w)
 {
-    const int32_t luma = y * 1024;
-    return {ClampQ10(luma + 2165 * c1 + 344 * c2), ClampQ10(luma - 917 * c1 - 1078 * c2),
-            ClampQ10(luma + 4645 * c2 - 959 * c1)};
+    return {ClampQ10(luma + w.r1 * c1 + w.r2 * c2), ClampQ10(luma + w.g1 * c1 + w.g2 * c2),
+            ClampQ10(luma + w.b1 * c1 + w.b2 * c2)};
 }
+
+// The colour of a cell from its luma and chroma differences.
+inline Colour ColourOfCell(int32_t y, int32_t c1, int32_t c2) { return ColourOf(y * 1024, c1, c2, kCellWeights); }
 
 // The 2x2 window of one output row: pixel x takes columns x and x+1 of a field-1 and a field-2 row.
 // Kinds 0 and 1 are the field-2 samples in the even and odd column; kinds 2 and 3 the field-1 samples,
@@ -87,8 +97,7 @@ struct WindowBin {
         const int32_t luma = ((ue + uo + le + lo) >> 2) * 1024;
         const int32_t t1 = Outer ? (ue - uo) / 2 : (le - lo) / 2;
         const int32_t t2 = Outer ? (lo - le) / 2 : (uo - ue) / 2;
-        return {ClampQ10(luma + 2113 * t1 + 4811 * t2), ClampQ10(luma - 2161 * t1 - 2206 * t2),
-                ClampQ10(luma + 5586 * t1 - 1261 * t2)};
+        return ColourOf(luma, t1, t2, kBinWeights);
     }
 };
 

@@ -1,0 +1,284 @@
+// The AVX2 rows of the 2x2 demosaic: bytes, whole 16-bit samples, 12Packed pairs and 12p/10p streams
+// into 3-byte pixels, luma bytes, 6-byte pixels and the integer demosaics' YUV 4:4:4. Each getter
+// answers nullptr where the processor lacks the instructions, and the caller then runs the plain rule.
+#include "bayer/demosaic_avx2.h"
+
+#include "bayer/raw8_integer.h"
+#include "bayer/vector_window.h"
+#include "core/samples.h"
+
+namespace zlv {
+namespace {
+
+// The chroma term ((128 own - wr r - wg g) >> 8) + 128 of 16 pixels in 16-bit lanes: both products sum to
+// at most 32640 and 128 own is at most 32640, so the signed difference fits, and the arithmetic shift is
+// the rule's.
+ZLV_AVX2 inline __m256i ChromaOf16(__m256i own, __m256i r, short wr, __m256i g, short wg)
+{
+    const __m256i weighed = _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(wr)),
+                                             _mm256_mullo_epi16(g, _mm256_set1_epi16(wg)));
+    const __m256i difference = _mm256_sub_epi16(_mm256_slli_epi16(own, 7), weighed);
+    return _mm256_add_epi16(_mm256_srai_epi16(difference, 8), _mm256_set1_epi16(128));
+}
+
+// The integer demosaics' Y, U and V of 32 pixels, as bytes in pixel order.
+ZLV_AVX2 inline void Yuv444Of32(__m256i r, __m256i g, __m256i b, __m256i& y, __m256i& u, __m256i& v)
+{
+    __m256i r0, r1, g0, g1, b0, b1;
+    Widen(r, r0, r1);
+    Widen(g, g0, g1);
+    Widen(b, b0, b1);
+    y = Luma32<false>(r, g, b);
+    u = _mm256_packus_epi16(ChromaOf16(b0, r0, kYuv444URed, g0, kYuv444UGreen),
+                            ChromaOf16(b1, r1, kYuv444URed, g1, kYuv444UGreen));
+    // V weighs G and B; the helper's "r, g" are its two weighed channels.
+    v = _mm256_packus_epi16(ChromaOf16(r0, g0, kYuv444VGreen, b0, kYuv444VBlue),
+                            ChromaOf16(r1, g1, kYuv444VGreen, b1, kYuv444VBlue));
+}
+
+// Y U V bytes of each pixel; `firstLeads`: the window's first colour is red.
+ZLV_AVX2 size_t DemosaicRow2x2ToYuv444Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                           bool firstLeads)
+{
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+        const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+        __m256i y, u, v;
+        if (firstLeads)
+            Yuv444Of32(w.first, w.green, w.second, y, u, v);
+        else
+            Yuv444Of32(w.second, w.green, w.first, y, u, v);
+        StoreInterleaved3(out + 3 * x, y, u, v);
+    });
+}
+
+// 6-byte pixels of 16-bit words from rows of 16-bit samples: every channel of the window, the green the
+// floor of the halved sum, shifted right by `drop` bits.
+template <bool Swapped>
+ZLV_AVX2 size_t DemosaicWordRow2x2To3WordsAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                               bool firstLeads, unsigned shift, unsigned drop)
+{
+    const ShiftedWords<Swapped> words{_mm_cvtsi32_si128(static_cast<int>(shift))};
+    const __m128i dropCount = _mm_cvtsi32_si128(static_cast<int>(drop));
+    if (width < 18) return 0;
+    auto step = [&](size_t x) ZLV_AVX2 {
+        const __m256i a0 = words.Operand(WordLoader::Load16(a, x)), a1 = words.Operand(WordLoader::Load16(a, x + 1));
+        const __m256i b0 = words.Operand(WordLoader::Load16(b, x)), b1 = words.Operand(WordLoader::Load16(b, x + 1));
+        const __m256i first = _mm256_srl_epi16(_mm256_blend_epi16(a0, a1, 0xAA), dropCount);
+        const __m256i green = _mm256_srl_epi16(
+            FloorAverage16(_mm256_blend_epi16(a1, a0, 0xAA), _mm256_blend_epi16(b0, b1, 0xAA)), dropCount);
+        const __m256i second = _mm256_srl_epi16(_mm256_blend_epi16(b1, b0, 0xAA), dropCount);
+        if (firstLeads)
+            StoreInterleaved3(out + 6 * x, first, green, second, kWordScatter);
+        else
+            StoreInterleaved3(out + 6 * x, second, green, first, kWordScatter);
+    };
+    // 16 pixels a step while the window stays left of the last column, as for the byte rows.
+    return StepsToEnd<16>(0, width - 2, step);
+}
+
+// Rows whose samples are unpacked into stack buffers first, kChunkPixels output pixels at a time, for
+// the window rows above to run on. A chunk of n pixels from x0 (even) needs samples x0 to x0 + n of both
+// rows; a last chunk shorter than one vector step is moved back over pixels already done, which it
+// computes again with the same values. Covers pixels [0, width - 2).
+constexpr size_t kChunkPixels = 512;
+constexpr size_t kChunkLead = 8;    // room before a chunk's first sample, for unpacking from a group start
+constexpr size_t kChunkSlack = 40;  // room after its last one, for the vector step that runs past it
+
+template <class Sample, class Unpack, class Window>
+ZLV_AVX2 inline size_t ForEachUnpackedChunk(size_t width, const Unpack& unpack, const Window& window)
+{
+    if (width < 34) return 0;
+    alignas(32) Sample bufferA[kChunkLead + kChunkPixels + 1 + kChunkSlack];
+    alignas(32) Sample bufferB[kChunkLead + kChunkPixels + 1 + kChunkSlack];
+    Sample* const a = bufferA + kChunkLead;
+    Sample* const b = bufferB + kChunkLead;
+    const size_t total = width - 2;
+    for (size_t x0 = 0; x0 < total;) {
+        size_t n = total - x0 < kChunkPixels ? total - x0 : kChunkPixels;
+        if (n < 32) {
+            x0 = total - 32;
+            n = 32;
+        }
+        unpack(a, b, x0, n + 1);
+        window(x0, reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), n + 2);
+        x0 += n;
+    }
+    return total;
+}
+
+// Sixteen pixels of a 12p or 10p stream moved to the top of their words, as PackedStreamSamples holds
+// them.
+template <unsigned Bits>
+ZLV_AVX2 inline __m256i UnpackTopAligned16(const uint8_t* low, const uint8_t* high)
+{
+    const PackedLayout& layout = PackedLayoutOf<Bits>();
+    const __m256i words = _mm256_shuffle_epi8(LoadLanes(low, high), Mask(layout.gather));
+    const __m256i lifted =
+        _mm256_mullo_epi16(words, _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.lift)));
+    return _mm256_and_si256(lifted, _mm256_set1_epi16(static_cast<short>(0xFFFFu << (16 - Bits))));
+}
+
+// Unpacking steps of 32 samples over [0, count) of a packed row: a step at sample k reads `stepReads`
+// bytes from byte k / groupSamples * groupBytes, and only `readable` bytes may be read. Steps start at
+// multiples of 32 while their reads stay inside; one more step, moved back to the last start whose reads
+// do, covers what it can. Returns the samples done from the first; the caller unpacks the rest one by one.
+template <class Step>
+ZLV_AVX2 inline size_t ForEachBoundedStep(size_t count, size_t readable, size_t groupBytes, size_t groupSamples,
+                                          size_t stepReads, const Step& step)
+{
+    if (readable < stepReads) return 0;
+    const size_t last = (readable - stepReads) / groupBytes * groupSamples;  // the last start that stays inside
+    size_t k = 0;
+    for (; k < count && k <= last; k += 32) step(k);
+    if (k >= count) return count;
+    step(last);
+    return last + 32 < count ? last + 32 : count;
+}
+
+// Samples [first, first + count) of a 12p or 10p stream at the top of their words, out[k] being sample
+// first + k. Vector steps start at the group of whole bytes that holds the first sample and read 16 bytes
+// per eight samples, none at or past `end`; the rest is read as the plain rule reads it, the two bytes
+// that hold each sample.
+template <unsigned Bits>
+ZLV_AVX2 void UnpackStreamSamples(uint16_t* out, const uint8_t* data, uint64_t first, size_t count,
+                                  const uint8_t* end)
+{
+    constexpr uint64_t kGroup = PackedStreamGroup<Bits>::kPixels;
+    const size_t skip = static_cast<size_t>(first % kGroup);
+    const uint8_t* p = data + (first - skip) * Bits / 8;
+    uint16_t* o = out - skip;
+    const size_t total = count + skip;
+    const size_t done = ForEachBoundedStep(total, static_cast<size_t>(end - p), Bits, 8, 3 * Bits + 16, [&](size_t k) ZLV_AVX2 {
+        const uint8_t* q = p + k / 8 * Bits;
+        auto* w = reinterpret_cast<__m256i*>(o + k);
+        _mm256_storeu_si256(w, UnpackTopAligned16<Bits>(q, q + Bits));
+        _mm256_storeu_si256(w + 1, UnpackTopAligned16<Bits>(q + 2 * Bits, q + 3 * Bits));
+    });
+    const PackedStreamRow<Bits> rest{{p}, 0};
+    for (size_t k = done < skip ? skip : done; k < total; ++k)
+        o[k] = static_cast<uint16_t>(PackedStreamSamples<Bits>::At(rest, k));
+}
+
+template <unsigned Bits>
+ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA,
+                                                 uint64_t firstB, size_t width, bool firstLeads)
+{
+    const uint8_t* endA = data + ((firstA + width) * Bits + 7) / 8;
+    const uint8_t* endB = data + ((firstB + width) * Bits + 7) / 8;
+    return ForEachUnpackedChunk<uint16_t>(
+        width,
+        [&](uint16_t* a, uint16_t* b, size_t x0, size_t count) ZLV_AVX2 {
+            UnpackStreamSamples<Bits>(a, data, firstA + x0, count, endA);
+            UnpackStreamSamples<Bits>(b, data, firstB + x0, count, endB);
+        },
+        [&](size_t x0, const uint8_t* a, const uint8_t* b, size_t n) ZLV_AVX2 {
+            DemosaicWordRow2x2ToBytesAvx2<TopAlignedSamples, DemosaicBytes::Color3>(out + 3 * x0, a, b, n, firstLeads);
+        });
+}
+
+// The high bytes of 12Packed pairs (bytes 0 and 2 of each): a lane of four pairs (12 bytes) puts its
+// eight to bytes 0-7, or with `up` to bytes 8-15.
+constexpr ShuffleMask PackedHighBytesMask(bool up)
+{
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) {
+        const int k = up ? j - 8 : j;
+        m.bytes[j] = m.bytes[j + 16] = static_cast<int8_t>(k >= 0 && k < 8 ? 3 * (k / 2) + 2 * (k % 2) : -128);
+    }
+    return m;
+}
+constexpr ShuffleMask kPackedHighBytes[2] = {PackedHighBytesMask(false), PackedHighBytesMask(true)};
+
+// Samples [first, first + count) (first even) of a row of 12Packed pairs as their high bytes. A vector
+// step of 32 samples reads 52 bytes, none at or past `end`.
+ZLV_AVX2 inline void UnpackPackedHighBytes(uint8_t* out, const uint8_t* row, size_t first, size_t count,
+                                           const uint8_t* end)
+{
+    const uint8_t* p = row + first / 2 * 3;
+    size_t k = ForEachBoundedStep(count, static_cast<size_t>(end - p), 3, 2, 52, [&](size_t k) ZLV_AVX2 {
+        // Lanes of the first loads: samples 0-7 | 16-23; of the second: 8-15 | 24-31.
+        const uint8_t* q = p + k / 2 * 3;
+        const __m256i low = _mm256_shuffle_epi8(LoadLanes(q, q + 24), Mask(kPackedHighBytes[0]));
+        const __m256i high = _mm256_shuffle_epi8(LoadLanes(q + 12, q + 36), Mask(kPackedHighBytes[1]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(low, high));
+    });
+    for (; k < count; ++k) out[k] = p[k / 2 * 3 + 2 * (k % 2)];
+}
+
+// Bayer rows of 12Packed pairs to 8-bit outputs, which take the high bytes as 8-bit samples.
+template <DemosaicBytes Output>
+ZLV_AVX2 size_t DemosaicPacked12Row2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                                  bool firstLeads)
+{
+    const size_t rowBytes = width / 2 * 3;
+    return ForEachUnpackedChunk<uint8_t>(
+        width,
+        [&](uint8_t* ha, uint8_t* hb, size_t x0, size_t count) ZLV_AVX2 {
+            UnpackPackedHighBytes(ha, a, x0, count, a + rowBytes);
+            UnpackPackedHighBytes(hb, b, x0, count, b + rowBytes);
+        },
+        [&](size_t x0, const uint8_t* ha, const uint8_t* hb, size_t n) ZLV_AVX2 {
+            if constexpr (Output == DemosaicBytes::Color3)
+                DemosaicRow2x2To3BytesAvx2<ByteLoader>(out + 3 * x0, ha, hb, n, firstLeads);
+            else
+                DemosaicRow2x2ToLumaAvx2<ByteLoader, Output == DemosaicBytes::Luma709>(out + x0, ha, hb, n,
+                                                                                       firstLeads);
+        });
+}
+
+
+// The row of one loader for a byte output: three bytes, or BT.601 or BT.709 luma.
+template <class Loader>
+VectorDemosaicRow DemosaicRowOf(DemosaicBytes output)
+{
+    switch (output) {
+    case DemosaicBytes::Color3: return DemosaicRow2x2To3BytesAvx2<Loader>;
+    case DemosaicBytes::Luma601: return DemosaicRow2x2ToLumaAvx2<Loader, false>;
+    default: return DemosaicRow2x2ToLumaAvx2<Loader, true>;
+    }
+}
+
+}  // namespace
+
+VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRowOf<ByteLoader>(DemosaicBytes::Color3) : nullptr; }
+
+VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return DemosaicRowOf<ByteLoader>(bt709 ? DemosaicBytes::Luma709 : DemosaicBytes::Luma601);
+}
+
+VectorDemosaicRow DemosaicWordRow2x2To3Bytes()
+{
+    return CpuHasAvx2() ? DemosaicWordRow2x2ToBytesAvx2<WholeSamples, DemosaicBytes::Color3> : nullptr;
+}
+
+VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    switch (bits) {
+    case 10: return DemosaicStreamRow2x2To3BytesAvx2<10>;
+    case 12: return DemosaicStreamRow2x2To3BytesAvx2<12>;
+    default: return nullptr;
+    }
+}
+
+VectorDemosaicRow DemosaicPacked12Row2x2ToBytes(DemosaicBytes output)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    switch (output) {
+    case DemosaicBytes::Color3: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Color3>;
+    case DemosaicBytes::Luma601: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Luma601>;
+    default: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Luma709>;
+    }
+}
+
+VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, unsigned drop)
+{
+    if (!CpuHasAvx2()) return {};
+    return {swapped ? DemosaicWordRow2x2To3WordsAvx2<true> : DemosaicWordRow2x2To3WordsAvx2<false>, shift, drop};
+}
+
+VectorDemosaicRow DemosaicRow2x2ToYuv444() { return CpuHasAvx2() ? DemosaicRow2x2ToYuv444Avx2 : nullptr; }
+
+}  // namespace zlv

@@ -1,0 +1,57 @@
+// The vector rows of the Bayer demosaics. Each computes exactly what its plain rule computes, touches
+// only the pixels it reports, and returns how many pixels (from the first) it has done; the plain rule
+// finishes the rest. Callers pick one once per call; nullptr (or an empty row) where the processor
+// lacks the instructions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zlv {
+
+// 2x2 demosaic of one row of 8-bit samples, for rows A and B as the plain row rule names them; covers
+// pixels [0, n) with n even and n <= width - 2. `firstLeads`: the window's first colour is stored as a
+// pixel's first byte (3-byte outputs), or is blue (luma outputs, which weigh as BGR would).
+using VectorDemosaicRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                     bool firstLeads);
+
+// 3x3 interpolation of one interior row of 8-bit samples into 3-byte pixels (rows above, at and below);
+// `ownFirst`: odd pixels are sites of the row's colour (red in a red row). Covers pixels [1, n) with n
+// odd and n <= width - 1, and returns n.
+using VectorDemosaicRow3x3 = size_t (*)(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
+                                        size_t width, bool redRow, bool ownFirst, bool rgbOrder);
+VectorDemosaicRow3x3 DemosaicRow3x3To3Bytes();
+
+// Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
+VectorDemosaicRow DemosaicRow2x2To3Bytes();
+VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
+// Bayer row to the integer demosaics' Y U V bytes; `firstLeads` here means the window's first colour is red.
+VectorDemosaicRow DemosaicRow2x2ToYuv444();
+// The byte outputs of a window row: three bytes, BT.601 or BT.709 luma.
+enum class DemosaicBytes { Color3, Luma601, Luma709 };
+// Bayer row of little-endian 16-bit samples to BGR8/RGB8: the green sum runs on the whole samples and
+// each channel keeps its top byte.
+VectorDemosaicRow DemosaicWordRow2x2To3Bytes();
+// Bayer row of 12Packed pairs to 8-bit outputs, which take each sample's high byte as an 8-bit sample.
+VectorDemosaicRow DemosaicPacked12Row2x2ToBytes(DemosaicBytes output);
+
+// Bayer row of 16-bit words (bytes exchanged when `swapped`, moved up by `shift` and cut to 16 bits) to
+// 3-channel outputs of 16-bit words, each channel shifted right by `drop`; the same span and meaning of
+// `firstLeads` as a VectorDemosaicRow. Empty where the processor lacks the instructions.
+struct VectorDemosaicWordRow {
+    size_t (*run)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width, bool firstLeads, unsigned shift,
+                  unsigned drop) = nullptr;
+    unsigned shift = 0, drop = 0;
+    explicit operator bool() const { return run != nullptr; }
+};
+VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, unsigned drop);
+
+// 2x2 demosaic of one row of a 12p or 10p stream into BGR8/RGB8, the rows given as the stream index of
+// their first sample; the same span and meaning of `firstLeads` as a VectorDemosaicRow. Reads only bytes
+// that hold samples of the two rows (and, for a row that starts inside a byte group, the group's start).
+// nullptr for any other packing.
+using VectorDemosaicStreamRow = size_t (*)(uint8_t* out, const uint8_t* stream, uint64_t firstA, uint64_t firstB,
+                                           size_t width, bool firstLeads);
+VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits);
+
+}  // namespace zlv

@@ -1,0 +1,293 @@
+// The AVX2 spans of the pixel-count transforms: the red/blue exchange, luma and grey of 3-byte pixels,
+// 16-bit words to rounded high bytes, 12p/10p mono unpacking and YUV 4:2:2 pairs to 3-byte pixels.
+// Each getter answers nullptr where the processor lacks the instructions.
+#include "convert/pixel_spans_avx2.h"
+
+#include "convert/yuv_tables.h"
+#include "core/samples.h"
+#include "core/vector_helpers.h"
+
+namespace zlv {
+namespace {
+
+// Four pixels per 16-byte load; bytes 12-15 are stored back unchanged, so a store never alters a pixel
+// that is not yet converted (in place too) and never reaches past the span.
+ZLV_SSSE3 size_t SwapRedBlue3Ssse3(uint8_t* out, const uint8_t* in, size_t count)
+{
+    const __m128i shuffle = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+    size_t i = 0;
+    for (; i + 6 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), _mm_shuffle_epi8(v, shuffle));
+    }
+    return i;
+}
+
+// Output byte p of a red/blue exchange takes input byte p + 2, p or p - 2 as p mod 3 is 0, 1 or 2. A
+// 32-byte block whose first byte has phase f picks its bytes from three shifted loads by these masks.
+struct PhaseMasks {
+    ShuffleMask fromNext, fromHere, fromPrevious;
+};
+
+constexpr PhaseMasks MakePhaseMasks(int phase)
+{
+    PhaseMasks m{};
+    for (int j = 0; j < 32; ++j) {
+        const int r = (phase + j) % 3;
+        m.fromNext.bytes[j] = static_cast<int8_t>(r == 0 ? -1 : 0);
+        m.fromHere.bytes[j] = static_cast<int8_t>(r == 1 ? -1 : 0);
+        m.fromPrevious.bytes[j] = static_cast<int8_t>(r == 2 ? -1 : 0);
+    }
+    return m;
+}
+
+// Blocks of 96 bytes start at a pixel, so their three 32-byte parts have phases 0, 2 and 1.
+constexpr PhaseMasks kSwapPhases[3] = {MakePhaseMasks(0), MakePhaseMasks(2), MakePhaseMasks(1)};
+
+// Reads two bytes on either side of each block, so it keeps two bytes inside the span at both ends
+// and leaves the first pixel and the tail to the plain rule. Not for in-place use.
+ZLV_AVX2 size_t SwapRedBlue3Avx2(uint8_t* out, const uint8_t* in, size_t count)
+{
+    const size_t bytes = 3 * count;
+    size_t p = 3;
+    for (; p + 96 + 2 <= bytes; p += 96) {
+        for (int part = 0; part < 3; ++part) {
+            const size_t q = p + 32 * part;
+            const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + q));
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + q + 2));
+            const __m256i previous = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + q - 2));
+            const PhaseMasks& m = kSwapPhases[part];
+            const __m256i v = _mm256_or_si256(_mm256_and_si256(here, Mask(m.fromHere)),
+                                              _mm256_or_si256(_mm256_and_si256(next, Mask(m.fromNext)),
+                                                              _mm256_and_si256(previous, Mask(m.fromPrevious))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + q), v);
+        }
+    }
+    if (p == 3) return 0;
+    out[0] = in[2];
+    out[1] = in[1];
+    out[2] = in[0];
+    return p / 3;
+}
+
+// (77 R + 150 G + 29 B) >> 8, or (54 R + 184 G + 18 B + 128) >> 8: every sum fits 16 unsigned bits.
+template <unsigned Red, bool Bt709>
+ZLV_AVX2 size_t Luma3Avx2(uint8_t* out, const uint8_t* in, size_t count)
+{
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const uint8_t* p = in + 3 * i;
+        const __m256i c0 = LoadLanes(p, p + 48), c1 = LoadLanes(p + 16, p + 64), c2 = LoadLanes(p + 32, p + 80);
+        const __m256i r = Gather(Red, c0, c1, c2), g = Gather(1, c0, c1, c2), b = Gather(2 - Red, c0, c1, c2);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Luma32<Bt709>(r, g, b));
+    }
+    return i;
+}
+
+ZLV_AVX2 size_t Grey3Avx2(uint8_t* out, const uint8_t* in, size_t count)
+{
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        StoreInterleaved3(out + 3 * i, v, v, v);
+    }
+    return i;
+}
+
+// YUV 4:2:2 pairs. The packed tables hold trunc(c k) for the centred chroma c; with m = floor(|k| 2^24)
+// the same value is sign * ((|c| m) >> 24) for every c in -128..127 (checked below), which 32-bit
+// lanes compute exactly.
+constexpr uint32_t ChromaMultiplier(double k) { return static_cast<uint32_t>((k < 0 ? -k : k) * 16777216.0); }
+
+constexpr bool MultiplierTruncatesLikeTable(double k)
+{
+    const uint32_t m = ChromaMultiplier(k);
+    for (int c = -128; c <= 127; ++c) {
+        const int32_t magnitude = static_cast<int32_t>((static_cast<uint64_t>(c < 0 ? -c : c) * m) >> 24);
+        const int32_t viaMultiplier = (c < 0) != (k < 0) ? -magnitude : magnitude;
+        if (viaMultiplier != static_cast<int32_t>(c * k)) return false;
+    }
+    return true;
+}
+static_assert(MultiplierTruncatesLikeTable(kUToBlue) && MultiplierTruncatesLikeTable(kUToGreen) &&
+                  MultiplierTruncatesLikeTable(kVToRed) && MultiplierTruncatesLikeTable(kVToGreen),
+              "the vector chroma terms must equal the packed tables");
+
+// trunc(c k) for k > 0 of the centred chroma lanes c (their magnitudes in `magnitude`).
+ZLV_AVX2 inline __m256i ChromaTerm(__m256i magnitude, __m256i c, uint32_t multiplier)
+{
+    const __m256i scaled = _mm256_mullo_epi32(magnitude, _mm256_set1_epi32(static_cast<int>(multiplier)));
+    return _mm256_sign_epi32(_mm256_srli_epi32(scaled, 24), c);
+}
+
+constexpr ShuffleMask ChromaMask(int offset)
+{
+    // 16-bit lane j takes the chroma byte of its pair (byte 4 (j / 2) + offset), high byte 0.
+    ShuffleMask m{};
+    for (int j = 0; j < 8; ++j) {
+        m.bytes[2 * j] = m.bytes[2 * j + 16] = static_cast<int8_t>(4 * (j / 2) + offset);
+        m.bytes[2 * j + 1] = m.bytes[2 * j + 17] = -128;
+    }
+    return m;
+}
+constexpr ShuffleMask kDuplicateLow16 = [] {
+    // 16-bit lane j takes the low 16 bits of 32-bit lane j / 2.
+    ShuffleMask m{};
+    for (int j = 0; j < 8; ++j) {
+        m.bytes[2 * j] = m.bytes[2 * j + 16] = static_cast<int8_t>(4 * (j / 2));
+        m.bytes[2 * j + 1] = m.bytes[2 * j + 17] = static_cast<int8_t>(4 * (j / 2) + 1);
+    }
+    return m;
+}();
+
+struct Channels16 {
+    __m256i r, g, b;  // 16 pixels as signed 16-bit sums, before the clamp
+};
+
+// 8 pairs (32 bytes) to the unclamped R, G, B of their 16 pixels, in pixel order within each lane.
+ZLV_AVX2 inline Channels16 Yuv422ToChannels16(const uint8_t* in)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i bias = _mm256_set1_epi32(128), byteMask = _mm256_set1_epi32(0xFF);
+    const __m256i cu = _mm256_sub_epi32(_mm256_and_si256(v, byteMask), bias);
+    const __m256i cv = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(v, 16), byteMask), bias);
+    const __m256i au = _mm256_abs_epi32(cu), av = _mm256_abs_epi32(cv);
+    const __m256i negCu = _mm256_sub_epi32(_mm256_setzero_si256(), cu);
+    const __m256i negCv = _mm256_sub_epi32(_mm256_setzero_si256(), cv);
+    const __m256i blue = ChromaTerm(au, cu, ChromaMultiplier(kUToBlue));
+    const __m256i red = ChromaTerm(av, cv, ChromaMultiplier(kVToRed));
+    const __m256i green = _mm256_add_epi32(ChromaTerm(au, negCu, ChromaMultiplier(kUToGreen)),
+                                           ChromaTerm(av, negCv, ChromaMultiplier(kVToGreen)));
+    const __m256i duplicate = Mask(kDuplicateLow16);
+    const __m256i y = _mm256_srli_epi16(v, 8);
+    return {_mm256_add_epi16(y, _mm256_shuffle_epi8(red, duplicate)),
+            _mm256_add_epi16(y, _mm256_shuffle_epi8(green, duplicate)),
+            _mm256_add_epi16(y, _mm256_shuffle_epi8(blue, duplicate))};
+}
+
+// Clamps two blocks of 16 pixels to bytes in pixel order: lane 0 pixels 0-15, lane 1 pixels 16-31.
+ZLV_AVX2 inline __m256i ClampToBytes(__m256i first, __m256i second)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+}
+
+// 16 pairs (32 pixels) a step.
+template <bool RgbOrder>
+ZLV_AVX2 size_t Yuv422To3BytesAvx2(uint8_t* out, const uint8_t* in, size_t pairs)
+{
+    size_t i = 0;
+    for (; i + 16 <= pairs; i += 16) {
+        const Channels16 lo = Yuv422ToChannels16(in + 4 * i), hi = Yuv422ToChannels16(in + 4 * i + 32);
+        const __m256i r = ClampToBytes(lo.r, hi.r), g = ClampToBytes(lo.g, hi.g), b = ClampToBytes(lo.b, hi.b);
+        if (RgbOrder)
+            StoreInterleaved3(out + 6 * i, r, g, b);
+        else
+            StoreInterleaved3(out + 6 * i, b, g, r);
+    }
+    return i;
+}
+
+// Sixteen pixels: eight from the bytes at `low`, eight from those at `high`.
+template <unsigned Bits>
+ZLV_AVX2 inline __m256i UnpackWords16(const uint8_t* low, const uint8_t* high)
+{
+    const PackedLayout& layout = PackedLayoutOf<Bits>();
+    const __m256i words = _mm256_shuffle_epi8(LoadLanes(low, high), Mask(layout.gather));
+    const __m256i factors = _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.shift));
+    const __m256i shifted = _mm256_mulhi_epu16(words, factors);
+    // Words whose factor is 0 (bit offset 0) keep their value.
+    const __m256i unshifted = _mm256_cmpeq_epi16(factors, _mm256_setzero_si256());
+    const __m256i value = _mm256_blendv_epi8(shifted, words, unshifted);
+    return _mm256_and_si256(value, _mm256_set1_epi16(static_cast<short>((1u << Bits) - 1)));
+}
+
+// Groups of eight pixels (10 or 12 bytes) a lane; each step reads up to 16 bytes from a lane's start,
+// so it stops while a whole spare group of the span lies beyond what the step uses.
+template <unsigned Bits, bool Bytes>
+ZLV_AVX2 size_t UnpackPackedAvx2(uint8_t* out, const uint8_t* in, size_t groups)
+{
+    constexpr size_t kGroupPixels = PackedStreamGroup<Bits>::kPixels, kGroupBytes = PackedStreamGroup<Bits>::kBytes;
+    constexpr size_t kLaneBytes = Bits;  // eight pixels
+    // A step reads 16 - Bits bytes beyond its groups, which two spare groups of either packing hold.
+    constexpr size_t kStepGroups = 32 / kGroupPixels, kSpareGroups = 2;
+    static_assert(kSpareGroups * kGroupBytes >= 16 - kLaneBytes, "a step must not read past the span");
+    size_t g = 0;
+    for (; g + kStepGroups + kSpareGroups <= groups; g += kStepGroups) {
+        const uint8_t* p = in + g * kGroupBytes;
+        const __m256i first = UnpackWords16<Bits>(p, p + kLaneBytes);
+        const __m256i second = UnpackWords16<Bits>(p + 2 * kLaneBytes, p + 3 * kLaneBytes);
+        uint8_t* o = out + g * kGroupPixels * (Bytes ? 1 : 2);
+        if (Bytes) {
+            const __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(first, Bits - 8), _mm256_srli_epi16(second, Bits - 8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute4x64_epi64(v, 0xD8));
+        } else {
+            // Lanes hold pixels 0-7 | 8-15 and 16-23 | 24-31.
+            auto* w = reinterpret_cast<__m256i*>(o);
+            _mm256_storeu_si256(w, first);
+            _mm256_storeu_si256(w + 1, second);
+        }
+    }
+    return g;
+}
+
+// 16-bit words to their high byte, raised by one when bit 7 is set unless it is 255 (the pack saturates
+// the one case that reaches 256). `Swapped`: the first byte in memory is the high one.
+template <bool Swapped>
+ZLV_AVX2 size_t WordsToRoundedHighBytesAvx2(uint8_t* out, const uint8_t* in, size_t count)
+{
+    const __m256i low = _mm256_set1_epi16(0xFF), one = _mm256_set1_epi16(1);
+    auto rounded = [&](__m256i w) ZLV_AVX2 {
+        const __m256i high = Swapped ? _mm256_and_si256(w, low) : _mm256_srli_epi16(w, 8);
+        const __m256i carry = Swapped ? _mm256_srli_epi16(w, 15) : _mm256_and_si256(_mm256_srli_epi16(w, 7), one);
+        return _mm256_add_epi16(high, carry);
+    };
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * i + 32));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(rounded(a), rounded(b)), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), bytes);
+    }
+    return i;
+}
+
+}  // namespace
+
+VectorSpan SwapRedBlue3Span(bool inPlace)
+{
+    if (!inPlace && CpuHasAvx2()) return SwapRedBlue3Avx2;
+    return CpuHasSsse3() ? SwapRedBlue3Ssse3 : nullptr;
+}
+
+VectorSpan Luma3Span(unsigned red, bool bt709)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    if (red == 0) return bt709 ? Luma3Avx2<0, true> : Luma3Avx2<0, false>;
+    return bt709 ? Luma3Avx2<2, true> : Luma3Avx2<2, false>;
+}
+
+VectorSpan Grey3Span() { return CpuHasAvx2() ? Grey3Avx2 : nullptr; }
+
+VectorSpan WordsToRoundedHighBytesSpan(bool swapped)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return swapped ? WordsToRoundedHighBytesAvx2<true> : WordsToRoundedHighBytesAvx2<false>;
+}
+
+VectorSpan UnpackPackedSpan(unsigned bits, bool bytes)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    switch (bits) {
+    case 10: return bytes ? UnpackPackedAvx2<10, true> : UnpackPackedAvx2<10, false>;
+    case 12: return bytes ? UnpackPackedAvx2<12, true> : UnpackPackedAvx2<12, false>;
+    default: return nullptr;
+    }
+}
+
+VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return rgbOrder ? Yuv422To3BytesAvx2<true> : Yuv422To3BytesAvx2<false>;
+}
+
+}  // namespace zlv

@@ -1,0 +1,29 @@
+// The vector spans of the pixel-count transforms. Each computes exactly what its plain rule computes,
+// touches only the pixels it reports, and returns how many pixels (from the first) it has done; the
+// plain rule finishes the rest. Callers pick one once per call; nullptr where the processor lacks the
+// instructions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zlv {
+
+// Pixel span [0, count) of one source layout to another; returns the pixels done.
+using VectorSpan = size_t (*)(uint8_t* out, const uint8_t* in, size_t count);
+
+// BGR8 <-> RGB8 (the same exchange either way); `inPlace` when the output is the input.
+VectorSpan SwapRedBlue3Span(bool inPlace);
+// Luma of 3-byte pixels with red at byte `red` (0 or 2): BT.601 or BT.709.
+VectorSpan Luma3Span(unsigned red, bool bt709);
+// Grey bytes to three equal bytes.
+VectorSpan Grey3Span();
+// 16-bit words (little-endian, or `swapped`) to their high byte rounded by bit 7, 255 kept.
+VectorSpan WordsToRoundedHighBytesSpan(bool swapped);
+// 12p pairs or 10p quads (the span counts these groups) to Mono8 bytes or to words of their own depth;
+// nullptr for any other packing.
+VectorSpan UnpackPackedSpan(unsigned bits, bool bytes);
+// YUV 4:2:2 pairs (the span counts pairs) to BGR8 or RGB8 by the packed-table conversion.
+VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder);
+
+}  // namespace zlv
