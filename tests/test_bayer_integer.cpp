@@ -205,17 +205,21 @@ TEST(BayerInteger, SingleWindowGivesTheWorkedColours)
             for (uint32_t code : kCodes) {
                 SCOPED_TRACE(Where(v.name, code, c.pattern, {2, 2}) + ", sample " + std::to_string(c.position));
                 const size_t bpp = ref::PixelBytes(code);
-                Bytes pixel;
-                switch (code) {
-                case 0: pixel = {k.mono601}; break;
-                case 5: pixel = {k.mono709}; break;
-                case 1: pixel = {k.b, k.g, k.r}; break;
-                case 2: pixel = {k.b, k.g, k.r, 0xC3}; break;
-                case 3: pixel = {k.r, k.g, k.b}; break;
-                case 4: pixel = {k.r, k.g, k.b, 0xC3}; break;
-                case 7: pixel = {k.mono601, 0}; break;
-                case 8: pixel = {k.mono709, 0}; break;
-                }
+                // Built whole for each code: assigning a list into an empty vector leaves the compiler a
+                // copy into its null storage to warn about.
+                const Bytes pixel = [&]() -> Bytes {
+                    switch (code) {
+                    case 0: return {k.mono601};
+                    case 5: return {k.mono709};
+                    case 1: return {k.b, k.g, k.r};
+                    case 2: return {k.b, k.g, k.r, 0xC3};
+                    case 3: return {k.r, k.g, k.b};
+                    case 4: return {k.r, k.g, k.b, 0xC3};
+                    case 7: return {k.mono601, 0};
+                    case 8: return {k.mono709, 0};
+                    default: return {};
+                    }
+                }();
                 Bytes expected;
                 for (int i = 0; i < 4; ++i) expected.insert(expected.end(), pixel.begin(), pixel.end());
                 const Outcome run = RunWithWritableSource(raw, Bytes(4 * bpp, 0xC3), kPlacements[0], [&](void* d, void* s) {
