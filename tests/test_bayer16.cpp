@@ -85,19 +85,19 @@ void ExpectMatchesReference(const Call& call, const Reference& reference, const 
                         ScopedThreadCount scoped(threads);
                         bool readOnly = false;
                         const GuardedRun run =
-                            RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
+                            RunGuarded(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
                                 ScopedReadOnly locked(const_cast<uint8_t*>(s), src.size());
                                 readOnly = locked.ok();
                                 return call(d, s, size.width, size.height, code, pattern);
                             });
                         const auto same =
-                            SameBytes(expected, run.dst, size.width * zlvref::Raw16OutputBytesPerPixel(code));
-                        if (run.status != 0 || !same || !run.canaryIntact || !readOnly) {
+                            SameBytes(expected, run.dst(), size.width * zlvref::Raw16OutputBytesPerPixel(code));
+                        if (run.status != 0 || !same || !run.canariesIntact || !readOnly) {
                             failed[p] = true;
                             ADD_FAILURE() << "code " << code << ", pattern " << pattern << ", " << size.width << "x"
                                           << size.height << ", " << threads << " threads, " << placement.name
                                           << ": status " << run.status << ", canary "
-                                          << (run.canaryIntact ? "intact" : "overwritten") << ", " << same.message();
+                                          << (run.canariesIntact ? "intact" : "overwritten") << ", " << same.message();
                         }
                     }
                 }

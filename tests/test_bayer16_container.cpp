@@ -107,14 +107,14 @@ bool MatchesReference(uint32_t code, const Setting& s, uint32_t pattern, Size si
                                            s.endianness == 1));
     const Container16Params params{kReserved, s.alignment, s.bitsUsed, s.endianness, pattern};
     ScopedThreadCount team(threads);
-    const GuardedRun run = RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* dst, const uint8_t* in) {
+    const GuardedRun run = RunGuarded(src, prefill, placement, [&](uint8_t* dst, const uint8_t* in) {
         return CallReadOnly(dst, in, src.size(), size.width, size.height, code, &params);
     });
     EXPECT_EQ(run.status, ZlvErrorSuccess);
-    EXPECT_TRUE(run.canaryIntact);
-    const ::testing::AssertionResult same = SameBytes(expected, run.dst, size.width * pixelBytes);
+    EXPECT_TRUE(run.canariesIntact);
+    const ::testing::AssertionResult same = SameBytes(expected, run.dst(), size.width * pixelBytes);
     EXPECT_TRUE(same);
-    return run.status == ZlvErrorSuccess && run.canaryIntact && same;
+    return run.status == ZlvErrorSuccess && run.canariesIntact && same;
 }
 
 // Every size at every thread count and placement, the pattern turning over all nine values; stops at

@@ -51,17 +51,17 @@ TEST(Raw8Demosaic2x2, MatchesReferenceOnEveryCodePatternSizeAndThreadCount)
 
                         ScopedThreadCount scoped(threads);
                         const GuardedRun run =
-                            RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
+                            RunGuarded(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
                                 return ZlvRaw8ImageTransform(d, s, size.width, size.height, code, pattern);
                             });
                         const auto same =
-                            SameBytes(expected, run.dst, size.width * zlvref::OutputBytesPerPixel(code));
-                        if (run.status != 0 || !same || !run.canaryIntact) {
+                            SameBytes(expected, run.dst(), size.width * zlvref::OutputBytesPerPixel(code));
+                        if (run.status != 0 || !same || !run.canariesIntact) {
                             failed = true;
                             ADD_FAILURE() << "code " << code << ", pattern " << pattern << ", " << size.width << "x"
                                           << size.height << ", " << threads << " threads, " << placement.name
                                           << ": status " << run.status << ", canary "
-                                          << (run.canaryIntact ? "intact" : "overwritten") << ", " << same.message();
+                                          << (run.canariesIntact ? "intact" : "overwritten") << ", " << same.message();
                         }
                     }
                 }

@@ -251,7 +251,7 @@ TEST_P(LegacyPlanes, ChecksInOrderAndAcceptsAnyShape)
         const Bytes src = RandomBytes(pixels * t.srcNum / t.srcDen, w + h);
         const ByteVectors prefills(4, Bytes(pixels, 0x5A));
         for (const Placement& placement : kPlacements) {
-            const LegacyRun run = RunLegacy(src, prefills, placement, [&](const std::vector<uint8_t*>& d, const uint8_t* s) {
+            const GuardedRun run = RunGuarded(src, prefills, placement, SourcePages::ReadOnly, [&](const std::vector<uint8_t*>& d, const uint8_t* s) {
                 return t.withY(d[0], d[1], d[2], d[3], s, w, h);
             });
             EXPECT_EQ(run.status, 0) << name << " " << w << "x" << h;

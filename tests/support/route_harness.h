@@ -14,6 +14,7 @@
 
 #include "reference/convert_reference.h"
 #include "support/guarded_buffer.h"
+#include "support/kernel_harness.h"
 
 namespace zlvtest {
 
@@ -62,38 +63,16 @@ inline PixelDesc DestinationFor(uint32_t code)
     return d;
 }
 
-struct RouteRun {
-    int32_t status;
-    std::vector<uint8_t> dst;
-    bool canaryIntact;
-    bool sourceIntact;
-};
-
 // ZlvImageTransform of a W x H image from a copy of `src` (ending at a guard page) into a canary
 // destination prefilled with `prefill`.
-inline RouteRun RunImageTransform(const std::vector<uint8_t>& src, const PixelDesc& source, uint32_t width,
-                                  uint32_t height, const PixelDesc& destination, const std::vector<uint8_t>& prefill)
+inline GuardedRun RunImageTransform(const std::vector<uint8_t>& src, const PixelDesc& source, uint32_t width,
+                                    uint32_t height, const PixelDesc& destination, const std::vector<uint8_t>& prefill)
 {
-    GuardedBuffer in(src.size());
-    in.assign(src);
-    CanaryBuffer out(prefill.size());
-    out.assign(prefill);
-    const ZlvImageRecord s = ImageRecord(in.data(), width, height, source);
-    ZlvImageRecord d = ImageRecord(out.data(), width, height, destination);
-    const int32_t status = ZlvImageTransform(&s, &d, nullptr, 0);
-    return {status, out.bytes(), out.canaryIntact(), in.bytes() == src};
-}
-
-// The per-format transform called directly on guarded copies (valid pointers even for empty images).
-inline RouteRun RunDirect(const std::vector<uint8_t>& src, const std::vector<uint8_t>& prefill,
-                          const std::function<int32_t(void*, const void*)>& call)
-{
-    GuardedBuffer in(src.size());
-    in.assign(src);
-    CanaryBuffer out(prefill.size());
-    out.assign(prefill);
-    const int32_t status = call(out.data(), in.data());
-    return {status, out.bytes(), out.canaryIntact(), in.bytes() == src};
+    return RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+        const ZlvImageRecord in = ImageRecord(s, width, height, source);
+        ZlvImageRecord out = ImageRecord(d, width, height, destination);
+        return ZlvImageTransform(&in, &out, nullptr, 0);
+    });
 }
 
 // ZlvImageTransform of a W x H image into the destination layout of `code` must give `expected`. With
@@ -111,17 +90,17 @@ inline void ExpectRouteGives(const std::string& what, const PixelDesc& source, u
     const std::vector<uint8_t> src = RandomBytes(std::max<size_t>(sourceBytes, 1), seed);
     const std::vector<uint8_t> prefill =
         RandomBytes(std::max<size_t>(zlvref::DestinationBytes(code, size_t(width) * height), 1), seed + 1);
-    const RouteRun routed = RunImageTransform(src, source, width, height, destination, prefill);
+    const GuardedRun routed = RunImageTransform(src, source, width, height, destination, prefill);
     EXPECT_EQ(routed.status, expected);
-    EXPECT_TRUE(routed.canaryIntact);
+    EXPECT_TRUE(routed.canariesIntact);
     EXPECT_TRUE(routed.sourceIntact) << "the source was written";
     if (expected != 0) {
-        EXPECT_TRUE(routed.dst == prefill) << "destination written";
+        EXPECT_TRUE(routed.dst() == prefill) << "destination written";
     }
     if (direct) {
-        const RouteRun straight = RunDirect(src, prefill, direct);
+        const GuardedRun straight = RunGuarded(src, prefill, kPlacements[0], direct);
         EXPECT_EQ(straight.status, expected) << "direct call";
-        EXPECT_TRUE(routed.dst == straight.dst) << "bytes differ from the direct call";
+        EXPECT_TRUE(routed.dst() == straight.dst()) << "bytes differ from the direct call";
     }
 }
 
