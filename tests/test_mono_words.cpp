@@ -135,18 +135,15 @@ TEST(WordTransformArguments, RefusalsLeaveTheDestinationAlone)
         for (const Case& c : cases) {
             const Bytes src = RandomBytes(16, 1);
             const Bytes prefill = RandomBytes(64, 2);
-            GuardedBuffer source(src.size());
-            source.assign(src);
-            CanaryBuffer destination(prefill.size());
-            destination.assign(prefill);
-            const ZlvErrorType status = t.fn(c.nullDst ? nullptr : destination.data(),
-                                             c.nullSrc ? nullptr : source.data(), c.count, c.code);
+            const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+                return t.fn(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.count, c.code);
+            });
             const std::string where = std::string(name) + " dst " + (c.nullDst ? "null" : "set") + ", src " +
                                       (c.nullSrc ? "null" : "set") + ", count " + std::to_string(c.count) +
                                       ", code " + std::to_string(c.code);
-            EXPECT_EQ(status, ZlvErrorBadParameter) << where;
-            EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << where;
-            EXPECT_TRUE(destination.canaryIntact()) << where;
+            EXPECT_EQ(run.status, ZlvErrorBadParameter) << where;
+            EXPECT_TRUE(SameBytes(prefill, run.dst())) << where;
+            EXPECT_TRUE(run.canariesIntact) << where;
         }
     }
 }

@@ -112,7 +112,10 @@ GuardedRun RunGuarded(const ByteVector& src, const ByteVectors& prefills, const 
     int64_t status;
     {
         std::optional<ScopedReadOnly> readOnly;
-        if (pages == SourcePages::ReadOnly) readOnly.emplace(source.data(), src.size());
+        if (pages == SourcePages::ReadOnly) {
+            readOnly.emplace(source.data(), src.size());
+            if (!readOnly->ok()) ADD_FAILURE() << "the source could not be made read-only";
+        }
         status = call(pointers, source.data());
     }
     GuardedRun run{status, {}, source.bytes(), source.canaryIntact(), false};
