@@ -83,16 +83,13 @@ void ExpectMatchesReference(const Call& call, const Reference& reference, const 
                         if (failed[p]) break;
                         if (!WorthRunning(pixels, threads, placement)) continue;
                         ScopedThreadCount scoped(threads);
-                        bool readOnly = false;
-                        const GuardedRun run =
-                            RunGuarded(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
-                                ScopedReadOnly locked(const_cast<uint8_t*>(s), src.size());
-                                readOnly = locked.ok();
-                                return call(d, s, size.width, size.height, code, pattern);
-                            });
+                        const GuardedRun run = RunGuarded(
+                            src, prefill, placement,
+                            [&](uint8_t* d, const uint8_t* s) { return call(d, s, size.width, size.height, code, pattern); },
+                            SourcePages::ReadOnly);
                         const auto same =
                             SameBytes(expected, run.dst(), size.width * zlvref::Raw16OutputBytesPerPixel(code));
-                        if (run.status != 0 || !same || !run.canariesIntact || !readOnly) {
+                        if (run.status != 0 || !same || !run.canariesIntact) {
                             failed[p] = true;
                             ADD_FAILURE() << "code " << code << ", pattern " << pattern << ", " << size.width << "x"
                                           << size.height << ", " << threads << " threads, " << placement.name

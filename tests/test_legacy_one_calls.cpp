@@ -317,11 +317,11 @@ TEST(LegacyImageOneCalls, InterlacedToProgressiveReadsTheSecondFieldAtHalfTheIma
             const Bytes image = RandomBytes(bytes, ++seed);
             Bytes expected = image;
             reference(expected, image);
-            GuardedBuffer buffer(bytes);
-            buffer.assign(image);
             ScopedThreadCount scoped(threads);
-            EXPECT_EQ(KEZ_InterlacedToProgressive(buffer.data(), buffer.data(), w, h), 0) << shape;
-            EXPECT_TRUE(SameBytes(expected, buffer.bytes(), w)) << "in place " << shape << ", " << threads << " threads";
+            const GuardedRun run =
+                RunInPlace(image, kPlacements[0], [&](uint8_t* p) { return KEZ_InterlacedToProgressive(p, p, w, h); });
+            EXPECT_EQ(run.status, 0) << shape;
+            EXPECT_TRUE(SameBytes(expected, run.src, w)) << "in place " << shape << ", " << threads << " threads";
         }
     }
     ExpectLegacyLeavesAlone("KEZ_InterlacedToProgressive no destination", 16, {16},

@@ -232,12 +232,11 @@ TEST(WordTransformWordCopy, ToleratesOverlap)
             Bytes expected = initial;
             uint8_t* e = expected.data();
             std::memmove(forward ? e + 2 * shift : e, forward ? e : e + 2 * shift, 2 * count);
-            GuardedBuffer buffer(initial.size());
-            buffer.assign(initial);
-            uint8_t* b = buffer.data();
-            EXPECT_EQ(Find(c.transform).fn(forward ? b + 2 * shift : b, forward ? b : b + 2 * shift, count, c.code),
-                      ZlvErrorSuccess);
-            EXPECT_TRUE(SameBytes(expected, buffer.bytes()))
+            const GuardedRun run = RunInPlace(initial, kPlacements[0], [&](uint8_t* b) {
+                return Find(c.transform).fn(forward ? b + 2 * shift : b, forward ? b : b + 2 * shift, count, c.code);
+            });
+            EXPECT_EQ(run.status, ZlvErrorSuccess);
+            EXPECT_TRUE(SameBytes(expected, run.src))
                 << c.transform << " code " << c.code << (forward ? " forward" : " backward");
         }
     }

@@ -136,6 +136,15 @@ GuardedRun RunGuarded(const ByteVector& src, const ByteVector& prefill, const Pl
                       [&](const std::vector<uint8_t*>& dsts, uint8_t* s) { return call(dsts[0], s); });
 }
 
+// An image converted in place: it is the run's source, and the run has no destination.
+template <class Call>
+GuardedRun RunInPlace(const ByteVector& image, const Placement& placement, Call&& call,
+                      SourcePages pages = SourcePages::Writable)
+{
+    return RunGuarded(image, ByteVectors{}, placement, pages,
+                      [&](const std::vector<uint8_t*>&, uint8_t* pixels) { return call(pixels); });
+}
+
 inline ByteVectors RandomBuffers(const std::vector<size_t>& sizes, uint32_t& seed)
 {
     ByteVectors buffers;

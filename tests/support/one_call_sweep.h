@@ -111,11 +111,7 @@ inline void ExpectInPlaceMatches(const InPlaceCase& t, const std::vector<Shape>&
                 t.reference(expected, src, shape);
 
                 ScopedThreadCount scoped(threads);
-                // The image is the run's source, and no destination.
-                const GuardedRun run = RunGuarded(src, ByteVectors{}, placement, SourcePages::Writable,
-                                                  [&](const std::vector<uint8_t*>&, uint8_t* image) {
-                                                      return t.call(image, shape);
-                                                  });
+                const GuardedRun run = RunInPlace(src, placement, [&](uint8_t* image) { return t.call(image, shape); });
                 const auto same = SameBytes(expected, run.src);
                 if (run.status != 0 || !same) {
                     ADD_FAILURE() << t.name << " in place " << Describe(shape) << ", " << threads << " threads, "
