@@ -1,5 +1,7 @@
 #include "reference/packed_reference.h"
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 
 namespace {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 
 namespace {
