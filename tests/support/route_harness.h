@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "reference/convert_reference.h"
+#include "reference/output_codes.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
 
@@ -42,24 +43,22 @@ inline ZlvImageRecord ImageRecord(void* data, uint32_t width, uint32_t height, c
     return r;
 }
 
-// A destination description that selects output code `code` (0 to 30).
+// A destination description that selects output code `code` (0 to 30): BitsPerPixel from the pixel's
+// bytes, BitsUsed from its channels (the fourth included), colour space 1 for the BT.709 codes.
 inline PixelDesc DestinationFor(uint32_t code)
 {
-    const uint32_t mono = ZlvPixelLayoutMono, rgb = ZlvPixelLayoutRgb, bgr = ZlvPixelLayoutBgr,
-                   rgba = ZlvPixelLayoutRgba, bgra = ZlvPixelLayoutBgra, yuv = ZlvPixelLayoutYuv422;
-    // BitsPerPixel, BitsUsed, layout, and colour space 1 for the BT.709 codes.
-    static const uint32_t shapes[31][4] = {
-        {8, 8, mono, 0},    {24, 24, bgr, 0},   {32, 32, bgra, 0},  {24, 24, rgb, 0},   {32, 32, rgba, 0},
-        {8, 8, mono, 1},    {16, 16, yuv, 0},   {16, 16, mono, 0},  {16, 16, mono, 1},  {48, 48, bgr, 0},
-        {48, 48, rgb, 0},   {16, 10, mono, 0},  {16, 10, mono, 1},  {16, 12, mono, 0},  {16, 12, mono, 1},
-        {16, 14, mono, 0},  {16, 14, mono, 1},  {48, 30, bgr, 0},   {48, 36, bgr, 0},   {48, 42, bgr, 0},
-        {64, 40, bgra, 0},  {64, 48, bgra, 0},  {64, 56, bgra, 0},  {64, 64, bgra, 0},  {48, 30, rgb, 0},
-        {48, 36, rgb, 0},   {48, 42, rgb, 0},   {64, 40, rgba, 0},  {64, 48, rgba, 0},  {64, 56, rgba, 0},
-        {64, 64, rgba, 0},
-    };
-    const uint32_t* s = shapes[code];
-    PixelDesc d{s[0], s[1], s[2]};
-    d.colorSpace = s[3];
+    zlvref::OutputCode c{};
+    zlvref::DescribeOutputCode(code, c);
+    using K = zlvref::OutputCode::Kind;
+    const bool four = c.channels == 4;
+    const uint32_t layout = c.kind == K::Mono     ? uint32_t(ZlvPixelLayoutMono)
+                            : c.kind == K::Yuv422 ? uint32_t(ZlvPixelLayoutYuv422)
+                            : c.kind == K::Bgr    ? uint32_t(four ? ZlvPixelLayoutBgra : ZlvPixelLayoutBgr)
+                                                  : uint32_t(four ? ZlvPixelLayoutRgba : ZlvPixelLayoutRgb);
+    const uint32_t bitsPerPixel = uint32_t(c.PixelBytes() * 8);
+    const uint32_t bitsUsed = c.kind == K::Yuv422 ? 16 : c.channels * c.bits;
+    PixelDesc d{bitsPerPixel, bitsUsed, layout};
+    d.colorSpace = c.bt709 ? 1 : 0;
     return d;
 }
 
