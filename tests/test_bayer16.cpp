@@ -83,21 +83,18 @@ void ExpectMatchesReference(const Call& call, const Reference& reference, const 
                         if (failed[p]) break;
                         if (!WorthRunning(pixels, threads, placement)) continue;
                         ScopedThreadCount scoped(threads);
-                        bool readOnly = false;
-                        const GuardedRun run =
-                            RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
-                                ScopedReadOnly locked(const_cast<uint8_t*>(s), src.size());
-                                readOnly = locked.ok();
-                                return call(d, s, size.width, size.height, code, pattern);
-                            });
+                        const GuardedRun run = RunGuarded(
+                            src, prefill, placement,
+                            [&](uint8_t* d, const uint8_t* s) { return call(d, s, size.width, size.height, code, pattern); },
+                            SourcePages::ReadOnly);
                         const auto same =
-                            SameBytes(expected, run.dst, size.width * zlvref::Raw16OutputBytesPerPixel(code));
-                        if (run.status != 0 || !same || !run.canaryIntact || !readOnly) {
+                            SameBytes(expected, run.dst(), size.width * zlvref::Raw16OutputBytesPerPixel(code));
+                        if (run.status != 0 || !same || !run.canariesIntact) {
                             failed[p] = true;
                             ADD_FAILURE() << "code " << code << ", pattern " << pattern << ", " << size.width << "x"
                                           << size.height << ", " << threads << " threads, " << placement.name
                                           << ": status " << run.status << ", canary "
-                                          << (run.canaryIntact ? "intact" : "overwritten") << ", " << same.message();
+                                          << (run.canariesIntact ? "intact" : "overwritten") << ", " << same.message();
                         }
                     }
                 }
@@ -142,17 +139,14 @@ void ExpectRefusals(const char* what, const Call& call, const std::vector<Refusa
     const Bytes src = RandomBytes(2 * 64, 3);
     const Bytes prefill = RandomBytes(8 * 64, 4);
     for (const Refusal& c : cases) {
-        GuardedBuffer source(src.size());
-        source.assign(src);
-        CanaryBuffer destination(prefill.size());
-        destination.assign(prefill);
-        const int32_t status = call(c.nullDst ? nullptr : destination.data(), c.nullSrc ? nullptr : source.data(),
-                                    c.width, c.height, c.code, c.pattern);
+        const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+            return call(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.width, c.height, c.code, c.pattern);
+        });
         const std::string where = std::string(what) + ": " + Describe(c);
-        EXPECT_EQ(status, c.expected) << where;
-        EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << where;
-        EXPECT_TRUE(destination.canaryIntact()) << where;
-        EXPECT_TRUE(source.bytes() == src) << where << ": source written";
+        EXPECT_EQ(run.status, c.expected) << where;
+        EXPECT_TRUE(SameBytes(prefill, run.dst())) << where;
+        EXPECT_TRUE(run.canariesIntact) << where;
+        EXPECT_TRUE(run.src == src) << where << ": source written";
     }
 }
 
@@ -295,25 +289,17 @@ ZlvImageRecord BayerRecord(void* data, uint32_t width, uint32_t height, uint32_t
     return r;
 }
 
-struct Routed {
-    int32_t status;
-    Bytes dst;
-    bool canaryIntact;
-};
-
-Routed RunRoute(const Bytes& src, const Bytes& prefill, uint32_t width, uint32_t height, uint32_t code,
-                uint32_t bitsUsed, uint32_t alignment, uint32_t endianness, uint32_t pattern,
-                const ZlvTransformOption* options, uint32_t optionCount)
+GuardedRun RunRoute(const Bytes& src, const Bytes& prefill, uint32_t width, uint32_t height, uint32_t code,
+                    uint32_t bitsUsed, uint32_t alignment, uint32_t endianness, uint32_t pattern,
+                    const ZlvTransformOption* options, uint32_t optionCount)
 {
-    GuardedBuffer in(src.size());
-    in.assign(src);
-    CanaryBuffer out(prefill.size());
-    out.assign(prefill);
-    const ZlvImageRecord s = BayerRecord(in.data(), width, height, bitsUsed, alignment, endianness, pattern);
-    ZlvImageRecord d = ImageRecord(out.data(), width, height, DestinationFor(code));
-    const int32_t status = ZlvImageTransform(&s, &d, options, optionCount);
-    EXPECT_TRUE(in.bytes() == src) << "source written";
-    return {status, out.bytes(), out.canaryIntact()};
+    const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* out, uint8_t* in) {
+        const ZlvImageRecord s = BayerRecord(in, width, height, bitsUsed, alignment, endianness, pattern);
+        ZlvImageRecord d = ImageRecord(out, width, height, DestinationFor(code));
+        return ZlvImageTransform(&s, &d, options, optionCount);
+    });
+    EXPECT_TRUE(run.sourceIntact) << "source written";
+    return run;
 }
 
 // 16 bits used, little-endian, any code but 9: the route gives the plain transform's status and bytes
@@ -342,14 +328,14 @@ TEST(Raw16Route, GivesThePlainTransformsResult)
                                           ", pattern " + std::to_string(pattern);
                 const Bytes src = RandomBytes(2 * width * height, ++seed);
                 const Bytes prefill = RandomBytes(zlvref::DestinationBytes(code, width * height), ++seed);
-                const Routed routed = RunRoute(src, prefill, width, height, code, 16, extra.alignment, 0, pattern,
+                const GuardedRun routed = RunRoute(src, prefill, width, height, code, 16, extra.alignment, 0, pattern,
                                                extra.option, extra.option ? 1 : 0);
                 Bytes direct = prefill;
                 const int32_t status = ZlvRaw16ImageTransform(direct.data(), src.data(), width, height, code, pattern);
                 ASSERT_EQ(status, served ? ZlvErrorSuccess : ZlvErrorNotImplemented) << where;
                 EXPECT_EQ(routed.status, status) << where;
-                EXPECT_TRUE(routed.canaryIntact) << where;
-                EXPECT_TRUE(SameBytes(direct, routed.dst)) << where;
+                EXPECT_TRUE(routed.canariesIntact) << where;
+                EXPECT_TRUE(SameBytes(direct, routed.dst())) << where;
             }
         }
     }
@@ -377,14 +363,14 @@ TEST(Raw16Route, OtherCasesGoToTheContainerTransform)
     for (const Case& c : cases) {
         const Bytes src = RandomBytes(2 * width * height, ++seed);
         const Bytes prefill = RandomBytes(zlvref::DestinationBytes(c.code, width * height), ++seed);
-        const Routed routed = RunRoute(src, prefill, width, height, c.code, c.bitsUsed, c.alignment, c.endianness,
+        const GuardedRun routed = RunRoute(src, prefill, width, height, c.code, c.bitsUsed, c.alignment, c.endianness,
                                        c.pattern, nullptr, 0);
         Bytes direct = prefill;
         const Container16Params params{0, c.alignment, c.bitsUsed, c.endianness, c.pattern};
         const int32_t status = ZlvRaw16ImageTransformEx(direct.data(), src.data(), width, height, c.code, &params);
         EXPECT_EQ(routed.status, status) << c.what;
-        EXPECT_TRUE(SameBytes(direct, routed.dst)) << c.what;
-        EXPECT_TRUE(routed.canaryIntact) << c.what;
+        EXPECT_TRUE(SameBytes(direct, routed.dst())) << c.what;
+        EXPECT_TRUE(routed.canariesIntact) << c.what;
     }
 }
 

@@ -83,16 +83,6 @@ Bytes Noise(size_t count, uint64_t seed)
     return bytes;
 }
 
-// Sources that a write would fault on.
-int32_t CallReadOnly(uint8_t* dst, const uint8_t* src, size_t srcBytes, uint32_t w, uint32_t h, uint32_t code,
-                     const Container16Params* params)
-{
-    if (src == nullptr) return ZlvRaw16ImageTransformEx(dst, src, w, h, code, params);
-    ScopedReadOnly readOnly(const_cast<uint8_t*>(src), srcBytes);
-    EXPECT_TRUE(readOnly.ok());
-    return ZlvRaw16ImageTransformEx(dst, src, w, h, code, params);
-}
-
 // One call on random words over a random destination, against the reference. False on a mismatch.
 bool MatchesReference(uint32_t code, const Setting& s, uint32_t pattern, Size size, int threads,
                       const Placement& placement, uint32_t seed)
@@ -107,14 +97,17 @@ bool MatchesReference(uint32_t code, const Setting& s, uint32_t pattern, Size si
                                            s.endianness == 1));
     const Container16Params params{kReserved, s.alignment, s.bitsUsed, s.endianness, pattern};
     ScopedThreadCount team(threads);
-    const GuardedRun run = RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* dst, const uint8_t* in) {
-        return CallReadOnly(dst, in, src.size(), size.width, size.height, code, &params);
-    });
+    const GuardedRun run = RunGuarded(
+        src, prefill, placement,
+        [&](uint8_t* dst, const uint8_t* in) {
+            return ZlvRaw16ImageTransformEx(dst, in, size.width, size.height, code, &params);
+        },
+        SourcePages::ReadOnly);
     EXPECT_EQ(run.status, ZlvErrorSuccess);
-    EXPECT_TRUE(run.canaryIntact);
-    const ::testing::AssertionResult same = SameBytes(expected, run.dst, size.width * pixelBytes);
+    EXPECT_TRUE(run.canariesIntact);
+    const ::testing::AssertionResult same = SameBytes(expected, run.dst(), size.width * pixelBytes);
     EXPECT_TRUE(same);
-    return run.status == ZlvErrorSuccess && run.canaryIntact && same;
+    return run.status == ZlvErrorSuccess && run.canariesIntact && same;
 }
 
 // Every size at every thread count and placement, the pattern turning over all nine values; stops at
@@ -238,17 +231,17 @@ TEST(Bayer16ContainerArguments, ChecksInOrderWithNothingWritten)
         SCOPED_TRACE(c.what);
         const Bytes src = RandomBytes(2 * 6 * 6, 11);
         const Bytes prefill = RandomBytes(8 * 6 * 6, 12);
-        GuardedBuffer source(src.size());
-        source.assign(src);
-        CanaryBuffer destination(prefill.size());
-        destination.assign(prefill);
         const Container16Params params{kReserved, c.alignment, c.bitsUsed, c.endianness, 0};
-        const int32_t status = CallReadOnly(c.nullDst ? nullptr : destination.data(),
-                                            c.nullSrc ? nullptr : source.data(), src.size(), c.width, c.height,
-                                            c.code, c.nullParams ? nullptr : &params);
-        EXPECT_EQ(status, c.expected);
-        EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << "destination written";
-        EXPECT_TRUE(destination.canaryIntact());
+        const GuardedRun run = RunGuarded(
+            src, prefill, kPlacements[0],
+            [&](uint8_t* d, const uint8_t* s) {
+                return ZlvRaw16ImageTransformEx(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.width, c.height,
+                                                c.code, c.nullParams ? nullptr : &params);
+            },
+            SourcePages::ReadOnly);
+        EXPECT_EQ(run.status, c.expected);
+        EXPECT_TRUE(SameBytes(prefill, run.dst())) << "destination written";
+        EXPECT_TRUE(run.canariesIntact);
     }
 }
 
@@ -519,13 +512,13 @@ TEST(Bayer16ContainerFourthChannel, KeptThenRepeatedByTheBorderCopies)
         const uint32_t bits = code <= 5 ? 12 : code == 20 || code == 27 ? 10 : code == 21 || code == 28 ? 12
                             : code == 22 || code == 29 ? 14 : 16;
         const Container16Params params{kReserved, 1, bits, 0, 2};
-        GuardedBuffer source(src.size());
-        source.assign(src);
-        CanaryBuffer destination(prefill.size());
-        destination.assign(prefill);
-        ASSERT_EQ(CallReadOnly(destination.data(), source.data(), src.size(), w, h, code, &params), ZlvErrorSuccess);
-        const Bytes dst = destination.bytes();
-        EXPECT_TRUE(destination.canaryIntact());
+        const GuardedRun run = RunGuarded(
+            src, prefill, kPlacements[0],
+            [&](uint8_t* d, const uint8_t* s) { return ZlvRaw16ImageTransformEx(d, s, w, h, code, &params); },
+            SourcePages::ReadOnly);
+        ASSERT_EQ(run.status, ZlvErrorSuccess);
+        const Bytes& dst = run.dst();
+        EXPECT_TRUE(run.canariesIntact);
         const uint32_t mask = elementBytes == 1 ? 0xFFu : 0xFFFFu;
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x) {
@@ -565,21 +558,20 @@ TEST(Bayer16ContainerRoute, GivesTheBytesOfTheDirectCall)
             const Bytes src = RandomBytes(2 * w * h, seed++);
             const Bytes prefill = RandomBytes(zlvref::Raw16ExBytesPerPixel(code) * w * h, seed++);
 
-            GuardedBuffer in(src.size());
-            in.assign(src);
-            CanaryBuffer out(prefill.size());
-            out.assign(prefill);
-            ZlvImageRecord sourceRecord = ImageRecord(in.data(), w, h, c.source);
-            sourceRecord.ImageInfo.PixelInfo.BayerPattern = c.pattern;
-            ZlvImageRecord destinationRecord = ImageRecord(out.data(), w, h, DestinationFor(code));
-            EXPECT_EQ(ZlvImageTransform(&sourceRecord, &destinationRecord, nullptr, 0), ZlvErrorSuccess);
-            EXPECT_TRUE(out.canaryIntact());
-            EXPECT_EQ(in.bytes(), src) << "the source was written";
+            const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* out, uint8_t* in) {
+                ZlvImageRecord sourceRecord = ImageRecord(in, w, h, c.source);
+                sourceRecord.ImageInfo.PixelInfo.BayerPattern = c.pattern;
+                ZlvImageRecord destinationRecord = ImageRecord(out, w, h, DestinationFor(code));
+                return ZlvImageTransform(&sourceRecord, &destinationRecord, nullptr, 0);
+            });
+            EXPECT_EQ(run.status, ZlvErrorSuccess);
+            EXPECT_TRUE(run.canariesIntact);
+            EXPECT_EQ(run.src, src) << "the source was written";
 
             Bytes direct = prefill;
             const Container16Params params{0, s.alignment, s.bitsUsed, s.endianness, c.pattern};
             EXPECT_EQ(ZlvRaw16ImageTransformEx(direct.data(), src.data(), w, h, code, &params), ZlvErrorSuccess);
-            EXPECT_TRUE(SameBytes(direct, out.bytes(), w * zlvref::Raw16ExBytesPerPixel(code)));
+            EXPECT_TRUE(SameBytes(direct, run.dst(), w * zlvref::Raw16ExBytesPerPixel(code)));
         }
 }
 

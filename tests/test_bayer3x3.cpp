@@ -110,15 +110,15 @@ TEST(Raw8Demosaic3x3, MatchesReferenceOnEveryCodePatternSizeAndThreadCount)
                         if (failed) break;
                         if (!WorthRunning(size_t(size.width) * size.height, threads, placement)) continue;
                         ScopedThreadCount scoped(threads);
-                        const BayerRun run = RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
+                        const GuardedRun run = RunGuarded(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
                             return conv.call(d, s, size.width, size.height, pattern);
                         });
-                        const auto same = SameBytes(expected, run.dst, size.width * conv.bytesPerPixel);
-                        if (run.status != 0 || !same || !run.canaryIntact || !run.sourceIntact) {
+                        const auto same = SameBytes(expected, run.dst(), size.width * conv.bytesPerPixel);
+                        if (run.status != 0 || !same || !run.canariesIntact || !run.sourceIntact) {
                             failed = true;
                             ADD_FAILURE() << Where(conv.name, pattern, size.width, size.height) << ", " << threads
                                           << " threads, " << placement.name << ": status " << run.status << ", canary "
-                                          << (run.canaryIntact ? "intact" : "overwritten") << ", source "
+                                          << (run.canariesIntact ? "intact" : "overwritten") << ", source "
                                           << (run.sourceIntact ? "intact" : "written") << ", " << same.message();
                         }
                     }
@@ -141,13 +141,13 @@ TEST(Raw8Demosaic3x3, ImagesWithoutInteriorAreZero)
             for (uint32_t pattern : {0u, 1u, 0xFFFFFFFFu}) {
                 const Bytes src = RandomBytes(size_t(size.width) * size.height, 11);
                 const Bytes prefill(size_t(size.width) * size.height * conv.bytesPerPixel, 0xAB);
-                const BayerRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+                const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                     return conv.call(d, s, size.width, size.height, pattern);
                 });
                 const std::string where = Where(conv.name, pattern, size.width, size.height);
                 EXPECT_EQ(run.status, ZlvErrorSuccess) << where;
-                EXPECT_TRUE(SameBytes(Bytes(prefill.size(), 0), run.dst, size.width * conv.bytesPerPixel)) << where;
-                EXPECT_TRUE(run.canaryIntact) << where;
+                EXPECT_TRUE(SameBytes(Bytes(prefill.size(), 0), run.dst(), size.width * conv.bytesPerPixel)) << where;
+                EXPECT_TRUE(run.canariesIntact) << where;
             }
 }
 
@@ -164,12 +164,12 @@ TEST(Raw8Demosaic3x3, ServedCodes)
         const Bytes prefill = RandomBytes(zlvref::DestinationBytes(probe, size_t(width) * height), 200 + code);
         Bytes expected = prefill;
         if (served) zlvref::RefRaw8Demosaic3x3(expected, src, width, height, probe, 1);
-        const BayerRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+        const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
             return ZlvRaw8ImageTransform_3x3(d, s, width, height, probe, 1);
         });
         EXPECT_EQ(run.status, served ? ZlvErrorSuccess : ZlvErrorNotImplemented) << "code " << probe;
-        EXPECT_TRUE(SameBytes(expected, run.dst)) << "code " << probe;
-        EXPECT_TRUE(run.canaryIntact && run.sourceIntact) << "code " << probe;
+        EXPECT_TRUE(SameBytes(expected, run.dst())) << "code " << probe;
+        EXPECT_TRUE(run.canariesIntact && run.sourceIntact) << "code " << probe;
     }
 }
 
@@ -210,22 +210,22 @@ TEST(Raw8Demosaic3x3, RefusalsLeaveBothBuffersAlone)
         const std::string where = std::string(c.nullDst ? "null destination, " : "") +
                                   (c.nullSrc ? "null source, " : "") + "code " + std::to_string(c.code) + ", " +
                                   Where("", c.pattern, c.width, c.height);
-        const BayerRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+        const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
             return ZlvRaw8ImageTransform_3x3(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.width, c.height,
                                              c.code, c.pattern);
         });
         EXPECT_EQ(run.status, c.expected) << where;
-        EXPECT_TRUE(SameBytes(prefill, run.dst)) << where;
-        EXPECT_TRUE(run.canaryIntact && run.sourceIntact) << where;
+        EXPECT_TRUE(SameBytes(prefill, run.dst())) << where;
+        EXPECT_TRUE(run.canariesIntact && run.sourceIntact) << where;
         if (c.expected != ZlvErrorBadParameter) continue;
         // The one-call forms have no code; their refusals are the same buffer, size and pattern cases.
         for (const Conversion& conv : oneCalls) {
-            const BayerRun one = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+            const GuardedRun one = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                 return conv.call(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.width, c.height, c.pattern);
             });
             EXPECT_EQ(one.status, ZlvErrorBadParameter) << conv.name << ", " << where;
-            EXPECT_TRUE(SameBytes(prefill, one.dst)) << conv.name << ", " << where;
-            EXPECT_TRUE(one.canaryIntact && one.sourceIntact) << conv.name << ", " << where;
+            EXPECT_TRUE(SameBytes(prefill, one.dst())) << conv.name << ", " << where;
+            EXPECT_TRUE(one.canariesIntact && one.sourceIntact) << conv.name << ", " << where;
         }
     }
 }
@@ -381,14 +381,14 @@ TEST(Raw8Demosaic3x3Route, GivesTheDirectTransformsResult)
                                           ", pattern " + std::to_string(pattern);
                 const Bytes src = RandomBytes(size_t(width) * height, ++seed);
                 const Bytes prefill = RandomBytes(zlvref::DestinationBytes(code, size_t(width) * height), ++seed);
-                const BayerRun routed = RunBayerRoute(src, prefill, width, height, source, pattern, code,
+                const GuardedRun routed = RunBayerRoute(src, prefill, width, height, source, pattern, code,
                                                       options.data(), static_cast<uint32_t>(options.size()));
-                const BayerRun direct = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+                const GuardedRun direct = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                     return ZlvRaw8ImageTransform_3x3(d, s, width, height, code, pattern);
                 });
                 EXPECT_EQ(routed.status, direct.status) << where;
-                EXPECT_TRUE(SameBytes(direct.dst, routed.dst)) << where;
-                EXPECT_TRUE(routed.canaryIntact && routed.sourceIntact) << where;
+                EXPECT_TRUE(SameBytes(direct.dst(), routed.dst())) << where;
+                EXPECT_TRUE(routed.canariesIntact && routed.sourceIntact) << where;
             }
 }
 

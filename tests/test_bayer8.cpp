@@ -51,17 +51,17 @@ TEST(Raw8Demosaic2x2, MatchesReferenceOnEveryCodePatternSizeAndThreadCount)
 
                         ScopedThreadCount scoped(threads);
                         const GuardedRun run =
-                            RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
+                            RunGuarded(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
                                 return ZlvRaw8ImageTransform(d, s, size.width, size.height, code, pattern);
                             });
                         const auto same =
-                            SameBytes(expected, run.dst, size.width * zlvref::OutputBytesPerPixel(code));
-                        if (run.status != 0 || !same || !run.canaryIntact) {
+                            SameBytes(expected, run.dst(), size.width * zlvref::OutputBytesPerPixel(code));
+                        if (run.status != 0 || !same || !run.canariesIntact) {
                             failed = true;
                             ADD_FAILURE() << "code " << code << ", pattern " << pattern << ", " << size.width << "x"
                                           << size.height << ", " << threads << " threads, " << placement.name
                                           << ": status " << run.status << ", canary "
-                                          << (run.canaryIntact ? "intact" : "overwritten") << ", " << same.message();
+                                          << (run.canariesIntact ? "intact" : "overwritten") << ", " << same.message();
                         }
                     }
                 }
@@ -101,20 +101,17 @@ TEST(Raw8Demosaic2x2, RefusalsLeaveTheDestinationAlone)
     for (const Case& c : cases) {
         const Bytes src = RandomBytes(64, 3);
         const Bytes prefill = RandomBytes(256, 4);
-        GuardedBuffer source(src.size());
-        source.assign(src);
-        CanaryBuffer destination(prefill.size());
-        destination.assign(prefill);
-        const ZlvErrorType status = ZlvRaw8ImageTransform(c.nullDst ? nullptr : destination.data(),
-                                                          c.nullSrc ? nullptr : source.data(), c.width, c.height,
-                                                          c.code, c.pattern);
+        const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+            return ZlvRaw8ImageTransform(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.width, c.height, c.code,
+                                         c.pattern);
+        });
         const std::string where = std::string("dst ") + (c.nullDst ? "null" : "set") + ", src " +
                                   (c.nullSrc ? "null" : "set") + ", " + std::to_string(c.width) + "x" +
                                   std::to_string(c.height) + ", code " + std::to_string(c.code) + ", pattern " +
                                   std::to_string(c.pattern);
-        EXPECT_EQ(status, c.expected) << where;
-        EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << where;
-        EXPECT_TRUE(destination.canaryIntact()) << where;
+        EXPECT_EQ(run.status, c.expected) << where;
+        EXPECT_TRUE(SameBytes(prefill, run.dst())) << where;
+        EXPECT_TRUE(run.canariesIntact) << where;
     }
 }
 

@@ -67,7 +67,6 @@ std::string Where(const char* what, uint32_t code, uint32_t pattern, const Size&
            std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-using Outcome = WritableSourceRun;
 
 
 // Every thread count must give `expectedDst` and leave `expectedSrc` in the source; the first mismatch
@@ -84,11 +83,11 @@ template <class Call>
         if (large && threads != 7) continue;
         const Placement& placement = large ? kPlacements[0] : kPlacements[(t + turn) % std::size(kPlacements)];
         ScopedThreadCount team(threads);
-        const Outcome run = RunWithWritableSource(src, prefill, placement, call);
+        const GuardedRun run = RunGuarded(src, prefill, placement, call);
         const std::string at = std::string(" (") + std::to_string(threads) + " threads, " + placement.name + ")";
         if (run.status != 0) return ::testing::AssertionFailure() << "status " << run.status << at;
         if (!run.canariesIntact) return ::testing::AssertionFailure() << "a canary was overwritten" << at;
-        auto dst = SameBytes(expectedDst, run.dst, dstRowBytes);
+        auto dst = SameBytes(expectedDst, run.dst(), dstRowBytes);
         if (!dst) return ::testing::AssertionFailure() << "destination: " << dst.message() << at;
         auto left = SameBytes(expectedSrc, run.src, srcRowBytes);
         if (!left) return ::testing::AssertionFailure() << "source afterwards: " << left.message() << at;
@@ -205,24 +204,28 @@ TEST(BayerInteger, SingleWindowGivesTheWorkedColours)
             for (uint32_t code : kCodes) {
                 SCOPED_TRACE(Where(v.name, code, c.pattern, {2, 2}) + ", sample " + std::to_string(c.position));
                 const size_t bpp = ref::PixelBytes(code);
-                Bytes pixel;
-                switch (code) {
-                case 0: pixel = {k.mono601}; break;
-                case 5: pixel = {k.mono709}; break;
-                case 1: pixel = {k.b, k.g, k.r}; break;
-                case 2: pixel = {k.b, k.g, k.r, 0xC3}; break;
-                case 3: pixel = {k.r, k.g, k.b}; break;
-                case 4: pixel = {k.r, k.g, k.b, 0xC3}; break;
-                case 7: pixel = {k.mono601, 0}; break;
-                case 8: pixel = {k.mono709, 0}; break;
-                }
+                // Built whole for each code: assigning a list into an empty vector leaves the compiler a
+                // copy into its null storage to warn about.
+                const Bytes pixel = [&]() -> Bytes {
+                    switch (code) {
+                    case 0: return {k.mono601};
+                    case 5: return {k.mono709};
+                    case 1: return {k.b, k.g, k.r};
+                    case 2: return {k.b, k.g, k.r, 0xC3};
+                    case 3: return {k.r, k.g, k.b};
+                    case 4: return {k.r, k.g, k.b, 0xC3};
+                    case 7: return {k.mono601, 0};
+                    case 8: return {k.mono709, 0};
+                    default: return {};
+                    }
+                }();
                 Bytes expected;
                 for (int i = 0; i < 4; ++i) expected.insert(expected.end(), pixel.begin(), pixel.end());
-                const Outcome run = RunWithWritableSource(raw, Bytes(4 * bpp, 0xC3), kPlacements[0], [&](void* d, void* s) {
+                const GuardedRun run = RunGuarded(raw, Bytes(4 * bpp, 0xC3), kPlacements[0], [&](void* d, void* s) {
                     return v.transform(d, s, 2, 2, code, c.pattern);
                 });
                 EXPECT_EQ(run.status, 0);
-                EXPECT_EQ(run.dst, expected);
+                EXPECT_EQ(run.dst(), expected);
                 EXPECT_EQ(run.src, k.pairAfter);
             }
         }
@@ -251,20 +254,20 @@ TEST(BayerInteger, UniformGreyStaysGrey)
                             if (bpp == 4) expected.push_back(0x3C);
                         }
                     }
-                    const Outcome run = RunWithWritableSource(raw, Bytes(pixels * bpp, 0x3C), kPlacements[0],
+                    const GuardedRun run = RunGuarded(raw, Bytes(pixels * bpp, 0x3C), kPlacements[0],
                                                    [&](void* d, void* s) {
                                                        return v.transform(d, s, size.width, size.height, code, 3);
                                                    });
                     EXPECT_EQ(run.status, 0);
-                    EXPECT_TRUE(SameBytes(expected, run.dst, size.width * bpp));
+                    EXPECT_TRUE(SameBytes(expected, run.dst(), size.width * bpp));
                     EXPECT_TRUE(SameBytes(pairs, run.src, size.width * size_t(2)));
                 }
-                const Outcome oneCall = RunWithWritableSource(raw, Bytes(pixels * 3, 0x3C), kPlacements[0],
+                const GuardedRun oneCall = RunGuarded(raw, Bytes(pixels * 3, 0x3C), kPlacements[0],
                                                    [&](void* d, void* s) {
                                                        return v.oneCall(d, s, size.width, size.height, 0);
                                                    });
                 EXPECT_EQ(oneCall.status, 0);
-                EXPECT_TRUE(SameBytes(Bytes(pixels * 3, grey), oneCall.dst)) << v.name << " one-call";
+                EXPECT_TRUE(SameBytes(Bytes(pixels * 3, grey), oneCall.dst())) << v.name << " one-call";
                 EXPECT_TRUE(SameBytes(pairs, oneCall.src)) << v.name << " one-call";
             }
         }
@@ -284,19 +287,19 @@ TEST(BayerInteger, ShortImagesTieTheVariantsTogether)
             // One fill value, so that the fourth bytes of both rows match too.
             const Bytes prefill(OutputBytes(code, size.width, size.height), 0x96);
             auto run = [&](Transform t) {
-                return RunWithWritableSource(raw, prefill, kPlacements[1], [&](void* d, void* s) {
+                return RunGuarded(raw, prefill, kPlacements[1], [&](void* d, void* s) {
                     return t(d, s, size.width, size.height, code, 2);
                 });
             };
-            const Outcome jqrt = run(ZlvRaw8ImageTransform_IntJQRT), jqrtv = run(ZlvRaw8ImageTransform_IntJQRTV);
+            const GuardedRun jqrt = run(ZlvRaw8ImageTransform_IntJQRT), jqrtv = run(ZlvRaw8ImageTransform_IntJQRTV);
             EXPECT_EQ(jqrtv.status, 0);
-            EXPECT_TRUE(SameBytes(jqrt.dst, jqrtv.dst, size.width * ref::PixelBytes(code)));
+            EXPECT_TRUE(SameBytes(jqrt.dst(), jqrtv.dst(), size.width * ref::PixelBytes(code)));
             EXPECT_TRUE(SameBytes(jqrt.src, jqrtv.src));
             if (size.height == 2) {
                 for (const Variant& v : kVariants) {
-                    const Outcome o = run(v.transform);
+                    const GuardedRun o = run(v.transform);
                     const size_t row = size.width * ref::PixelBytes(code);
-                    EXPECT_TRUE(Bytes(o.dst.begin(), o.dst.begin() + row) == Bytes(o.dst.begin() + row, o.dst.end()))
+                    EXPECT_TRUE(Bytes(o.dst().begin(), o.dst().begin() + row) == Bytes(o.dst().begin() + row, o.dst().end()))
                         << v.name << ": the two rows differ";
                 }
             }
@@ -304,12 +307,12 @@ TEST(BayerInteger, ShortImagesTieTheVariantsTogether)
         const Bytes raw = RandomBytes(size_t(size.width) * size.height, ++seed);
         const Bytes prefill(size_t(size.width) * size.height * 3, 0);
         auto oneCall = [&](OneCall c) {
-            return RunWithWritableSource(raw, prefill, kPlacements[0],
+            return RunGuarded(raw, prefill, kPlacements[0],
                               [&](void* d, void* s) { return c(d, s, size.width, size.height, 1); });
         };
-        const Outcome jqrt = oneCall(ZlvRaw8ToBGR_IntJQRT), jqrtv = oneCall(ZlvRaw8ToBGR_IntJQRTV);
+        const GuardedRun jqrt = oneCall(ZlvRaw8ToBGR_IntJQRT), jqrtv = oneCall(ZlvRaw8ToBGR_IntJQRTV);
         EXPECT_EQ(jqrtv.status, 0);
-        EXPECT_TRUE(SameBytes(jqrt.dst, jqrtv.dst)) << size.width << "x" << size.height << " one-call";
+        EXPECT_TRUE(SameBytes(jqrt.dst(), jqrtv.dst())) << size.width << "x" << size.height << " one-call";
         EXPECT_TRUE(SameBytes(jqrt.src, jqrtv.src)) << size.width << "x" << size.height << " one-call";
     }
 }
@@ -361,14 +364,14 @@ TEST(BayerInteger, RefusalsInOrderWriteNothing)
             for (bool oneCall : {false, true}) {
                 if (oneCall && !c.oneCallRefuses) continue;
                 SCOPED_TRACE(std::string(v.name) + (oneCall ? " one-call, " : ", ") + c.what);
-                const Outcome run = RunWithWritableSource(src, prefill, kPlacements[0], [&](void* d, void* s) {
+                const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](void* d, void* s) {
                     void* dst = c.nullDst ? nullptr : d;
                     void* source = c.nullSrc ? nullptr : s;
                     return oneCall ? v.oneCall(dst, source, c.width, c.height, c.pattern)
                                    : v.transform(dst, source, c.width, c.height, c.code, c.pattern);
                 });
                 EXPECT_EQ(run.status, oneCall ? -7 : expected);
-                EXPECT_TRUE(run.dst == prefill) << "destination written";
+                EXPECT_TRUE(run.dst() == prefill) << "destination written";
                 EXPECT_TRUE(run.src == src) << "source written";
                 EXPECT_TRUE(run.canariesIntact);
             }
@@ -400,13 +403,13 @@ TEST(BayerInteger, DispatcherModesGiveTheDirectCallsBytes)
             const size_t pixels = size_t(c.size.width) * c.size.height;
             const Bytes src = RandomBytes(pixels, ++seed);
             const Bytes prefill = RandomBytes(pixels * 4, ++seed);
-            const Outcome routed = RunWithWritableSource(src, prefill, kPlacements[0], [&](void* d, void* s) {
+            const GuardedRun routed = RunGuarded(src, prefill, kPlacements[0], [&](void* d, void* s) {
                 ZlvImageRecord in = ImageRecord(s, c.size.width, c.size.height, PixelDesc{8, 8, ZlvPixelLayoutRaw});
                 in.ImageInfo.PixelInfo.BayerPattern = c.pattern;
                 ZlvImageRecord out = ImageRecord(d, c.size.width, c.size.height, DestinationFor(c.code));
                 return ZlvImageTransform(&in, &out, options, 2);
             });
-            const Outcome direct = RunWithWritableSource(src, prefill, kPlacements[0], [&](void* d, void* s) {
+            const GuardedRun direct = RunGuarded(src, prefill, kPlacements[0], [&](void* d, void* s) {
                 return v.transform(d, s, c.size.width, c.size.height, c.code, c.pattern);
             });
             const bool badPattern = c.pattern > 3 && c.pattern != 0xFFFFFFFFu;
@@ -414,10 +417,10 @@ TEST(BayerInteger, DispatcherModesGiveTheDirectCallsBytes)
             EXPECT_EQ(routed.status, expected);
             EXPECT_EQ(direct.status, expected);
             EXPECT_TRUE(routed.canariesIntact);
-            EXPECT_TRUE(SameBytes(direct.dst, routed.dst));
+            EXPECT_TRUE(SameBytes(direct.dst(), routed.dst()));
             EXPECT_TRUE(SameBytes(direct.src, routed.src));
             if (expected != 0) {
-                EXPECT_TRUE(routed.dst == prefill) << "destination written";
+                EXPECT_TRUE(routed.dst() == prefill) << "destination written";
                 EXPECT_TRUE(routed.src == src) << "source written";
             }
         }

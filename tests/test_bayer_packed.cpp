@@ -89,16 +89,16 @@ void ExpectMatchesReference(const PackingCase& p, uint32_t seed)
                         if (failed) break;
                         if (!WorthRunning(size_t(size.width) * size.height, threads, placement)) continue;
                         ScopedThreadCount scoped(threads);
-                        const BayerRun run =
-                            RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
+                        const GuardedRun run =
+                            RunGuarded(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
                                 return p.transform(d, s, size.width, size.height, code, pattern, p.colourBits);
                             });
-                        const auto same = SameBytes(expected, run.dst, size.width * PixelBytes(code));
-                        if (run.status != 0 || !same || !run.canaryIntact || !run.sourceIntact) {
+                        const auto same = SameBytes(expected, run.dst(), size.width * PixelBytes(code));
+                        if (run.status != 0 || !same || !run.canariesIntact || !run.sourceIntact) {
                             failed = true;
                             ADD_FAILURE() << Where(p, code, pattern, size.width, size.height) << ", " << threads
                                           << " threads, " << placement.name << ": status " << run.status
-                                          << ", canary " << (run.canaryIntact ? "intact" : "overwritten")
+                                          << ", canary " << (run.canariesIntact ? "intact" : "overwritten")
                                           << ", source " << (run.sourceIntact ? "intact" : "written") << ", "
                                           << same.message();
                         }
@@ -144,13 +144,13 @@ TEST(PackedBayerDemosaic, ServedCodesAndBitsUsed)
                 Bytes expected = prefill;
                 if (expectedStatus == ZlvErrorSuccess)
                     zlvref::RefPackedBayerDemosaic(expected, src, p.packing, width, height, probe, 2);
-                const BayerRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+                const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                     return p.transform(d, s, width, height, probe, 2, bitsUsed);
                 });
                 const std::string where = Where(p, probe, 2, width, height) + ", bits used " + std::to_string(bitsUsed);
                 EXPECT_EQ(run.status, expectedStatus) << where;
-                EXPECT_TRUE(SameBytes(expected, run.dst)) << where;
-                EXPECT_TRUE(run.canaryIntact) << where;
+                EXPECT_TRUE(SameBytes(expected, run.dst())) << where;
+                EXPECT_TRUE(run.canariesIntact) << where;
                 EXPECT_TRUE(run.sourceIntact) << where;
             }
         }
@@ -207,7 +207,7 @@ TEST(PackedBayerDemosaic, RefusalOrderLeavesBothBuffersAlone)
             const uint32_t bitsUsed = c.bitsUsed == good ? p.colourBits : c.bitsUsed;
             const Bytes src = RandomBytes(64, 3);
             const Bytes prefill = RandomBytes(512, 4);
-            const BayerRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+            const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                 return p.transform(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.width, c.height, code,
                                    c.pattern, bitsUsed);
             });
@@ -215,8 +215,8 @@ TEST(PackedBayerDemosaic, RefusalOrderLeavesBothBuffersAlone)
                                       std::to_string(bitsUsed) + (c.nullDst ? ", null destination" : "") +
                                       (c.nullSrc ? ", null source" : "");
             EXPECT_EQ(run.status, c.expected) << where;
-            EXPECT_TRUE(SameBytes(prefill, run.dst)) << where;
-            EXPECT_TRUE(run.canaryIntact) << where;
+            EXPECT_TRUE(SameBytes(prefill, run.dst())) << where;
+            EXPECT_TRUE(run.canariesIntact) << where;
             EXPECT_TRUE(run.sourceIntact) << where;
         }
     }
@@ -294,12 +294,12 @@ TEST(PackedBayerDemosaic, WorkedImages)
         Bytes expected = row;
         expected.insert(expected.end(), row.begin(), row.end());
         const PackingCase& p = kPackings[static_cast<int>(c.packing)];
-        const BayerRun run = RunOnGuardedBuffers(c.src, Bytes(expected.size(), 0xEE), kPlacements[0],
+        const GuardedRun run = RunGuarded(c.src, Bytes(expected.size(), 0xEE), kPlacements[0],
                                             [&](uint8_t* d, const uint8_t* s) {
                                                 return p.transform(d, s, c.width, 2, c.code, c.pattern, p.colourBits);
                                             });
         EXPECT_EQ(run.status, ZlvErrorSuccess) << c.what;
-        EXPECT_TRUE(SameBytes(expected, run.dst, row.size())) << c.what;
+        EXPECT_TRUE(SameBytes(expected, run.dst(), row.size())) << c.what;
     }
 }
 
@@ -422,15 +422,15 @@ TEST(PackedBayerRoute, GivesTheDirectTransformsResult)
                     const Bytes src = RandomBytes(zlvref::BayerPackedBytes(p.packing, width, height), ++seed);
                     const Bytes prefill = RandomBytes(zlvref::DestinationBytes(code, size_t(width) * height), ++seed);
                     PixelDesc source{r.bitsPerPixel, bitsUsed, r.layout};
-                    const BayerRun routed =
+                    const GuardedRun routed =
                         RunBayerRoute(src, prefill, width, height, source, pattern, code, r.option, r.option ? 1 : 0);
-                    const BayerRun direct =
-                        RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+                    const GuardedRun direct =
+                        RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                             return p.transform(d, s, width, height, code, pattern, bitsUsed);
                         });
                     EXPECT_EQ(routed.status, direct.status) << where;
-                    EXPECT_TRUE(SameBytes(direct.dst, routed.dst)) << where;
-                    EXPECT_TRUE(routed.canaryIntact) << where;
+                    EXPECT_TRUE(SameBytes(direct.dst(), routed.dst())) << where;
+                    EXPECT_TRUE(routed.canariesIntact) << where;
                     EXPECT_TRUE(routed.sourceIntact) << where;
                 }
             }
@@ -468,11 +468,11 @@ TEST(PackedBayerRoute, Refusals)
         const Bytes src = RandomBytes(size_t(width) * height * 2, 61);
         const Bytes prefill = RandomBytes(zlvref::DestinationBytes(OutputBgr8, size_t(width) * height), 62);
         PixelDesc source{c.bitsPerPixel, c.bitsPerPixel, c.layout};
-        const BayerRun run = RunBayerRoute(src, prefill, width, height, source, 0, OutputBgr8,
+        const GuardedRun run = RunBayerRoute(src, prefill, width, height, source, 0, OutputBgr8,
                                            c.mode == 99 ? nullptr : &option, c.mode == 99 ? 0 : 1);
         EXPECT_EQ(run.status, c.expected) << where;
-        EXPECT_TRUE(SameBytes(prefill, run.dst)) << where;
-        EXPECT_TRUE(run.canaryIntact && run.sourceIntact) << where;
+        EXPECT_TRUE(SameBytes(prefill, run.dst())) << where;
+        EXPECT_TRUE(run.canariesIntact && run.sourceIntact) << where;
     }
 }
 

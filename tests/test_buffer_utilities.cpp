@@ -67,11 +67,11 @@ TEST(BufferFlipVertical, ExchangesOuterRowsAndKeepsTheMiddle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.rowBytes);
-        CanaryBuffer image(c.before.size());
-        image.assign(c.before);
-        EXPECT_EQ(0, ZlvFlipVertical(image.data(), c.rowBytes, c.rows));
-        EXPECT_EQ(c.after, image.bytes());
-        EXPECT_TRUE(image.canaryIntact());
+        const GuardedRun run =
+            RunInPlace(c.before, kPlacements[0], [&](uint8_t* image) { return ZlvFlipVertical(image, c.rowBytes, c.rows); });
+        EXPECT_EQ(0, run.status);
+        EXPECT_EQ(c.after, run.src);
+        EXPECT_TRUE(run.canariesIntact);
     }
 }
 
@@ -81,11 +81,11 @@ TEST(BufferFlipVertical, RefusesWithoutWriting)
     const uint32_t cases[][2] = {{8, 1}, {8, 0}, {0, 4}, {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c[1] << " rows of " << c[0]);
-        CanaryBuffer image(original.size());
-        image.assign(original);
-        EXPECT_EQ(-7, ZlvFlipVertical(image.data(), c[0], c[1]));
-        EXPECT_EQ(original, image.bytes());
-        EXPECT_TRUE(image.canaryIntact());
+        const GuardedRun run =
+            RunInPlace(original, kPlacements[0], [&](uint8_t* image) { return ZlvFlipVertical(image, c[0], c[1]); });
+        EXPECT_EQ(-7, run.status);
+        EXPECT_EQ(original, run.src);
+        EXPECT_TRUE(run.canariesIntact);
     }
     EXPECT_EQ(-7, ZlvFlipVertical(nullptr, 8, 4));
 }
@@ -101,10 +101,10 @@ TEST(BufferFlipVertical, MatchesReferenceOnGuardedBuffers)
                     SCOPED_TRACE(testing::Message() << rows << " rows of " << rowBytes << ", " << threads
                                                     << " threads, " << placement.name);
                     const Bytes original = RandomBytes(size_t(rowBytes) * rows, seed++);
-                    GuardedBuffer image(original.size(), placement.guard, placement.offset);
-                    image.assign(original);
-                    ASSERT_EQ(0, ZlvFlipVertical(image.data(), rowBytes, rows));
-                    ASSERT_TRUE(SameBytes(zlvref::RefFlipRows(original, rowBytes, rows), image.bytes(), rowBytes));
+                    const GuardedRun run = RunInPlace(
+                        original, placement, [&](uint8_t* image) { return ZlvFlipVertical(image, rowBytes, rows); });
+                    ASSERT_EQ(0, run.status);
+                    ASSERT_TRUE(SameBytes(zlvref::RefFlipRows(original, rowBytes, rows), run.src, rowBytes));
                 }
 }
 
@@ -163,10 +163,11 @@ TEST(BufferFlip, WorkedNumbers)
 {
     for (const FlipCase& c : kFlipWorked) {
         SCOPED_TRACE(c.name);
-        GuardedBuffer image(c.before.size());
-        image.assign(c.before);
-        EXPECT_EQ(0, ZlvFlip(image.data(), c.width, c.height, c.mode, c.code));
-        EXPECT_EQ(c.after, image.bytes());
+        const GuardedRun run = RunInPlace(c.before, kPlacements[0], [&](uint8_t* image) {
+            return ZlvFlip(image, c.width, c.height, c.mode, c.code);
+        });
+        EXPECT_EQ(0, run.status);
+        EXPECT_EQ(c.after, run.src);
     }
 }
 
@@ -191,11 +192,12 @@ TEST(BufferFlip, RefusesWithoutWriting)
         SCOPED_TRACE(testing::Message() << c.name << ": " << c.width << "x" << c.height << ", mode " << c.mode
                                         << ", code " << c.code);
         const Bytes original = RandomBytes(size_t(c.width + 1) * (c.height + 1) * 6, c.width * 31 + c.code);
-        CanaryBuffer image(original.size());
-        image.assign(original);
-        EXPECT_EQ(-7, ZlvFlip(image.data(), c.width, c.height, c.mode, c.code));
-        EXPECT_EQ(original, image.bytes());
-        EXPECT_TRUE(image.canaryIntact());
+        const GuardedRun run = RunInPlace(original, kPlacements[0], [&](uint8_t* image) {
+            return ZlvFlip(image, c.width, c.height, c.mode, c.code);
+        });
+        EXPECT_EQ(-7, run.status);
+        EXPECT_EQ(original, run.src);
+        EXPECT_TRUE(run.canariesIntact);
     }
     EXPECT_EQ(-7, ZlvFlip(nullptr, 4, 4, 1, 0));
     EXPECT_EQ(-7, ZlvFlip(nullptr, 4, 4, 2, 0));
@@ -228,12 +230,13 @@ TEST(BufferFlip, MatchesReferenceAndUndoesItselfOnGuardedBuffers)
                         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << ", mode " << mode
                                                         << ", code " << code << ", " << threads << " threads, "
                                                         << placement.name);
-                        GuardedBuffer image(original.size(), placement.guard, placement.offset);
-                        image.assign(original);
-                        ASSERT_EQ(0, ZlvFlip(image.data(), size.width, size.height, mode, code));
-                        ASSERT_TRUE(SameBytes(expected, image.bytes(), zlvref::FlipRowBytes(code, size.width)));
-                        ASSERT_EQ(0, ZlvFlip(image.data(), size.width, size.height, mode, code));
-                        ASSERT_TRUE(SameBytes(original, image.bytes())) << "flipped twice";
+                        auto flip = [&](uint8_t* image) { return ZlvFlip(image, size.width, size.height, mode, code); };
+                        const GuardedRun once = RunInPlace(original, placement, flip);
+                        ASSERT_EQ(0, once.status);
+                        ASSERT_TRUE(SameBytes(expected, once.src, zlvref::FlipRowBytes(code, size.width)));
+                        const GuardedRun twice = RunInPlace(once.src, placement, flip);
+                        ASSERT_EQ(0, twice.status);
+                        ASSERT_TRUE(SameBytes(original, twice.src)) << "flipped twice";
                     }
 }
 
@@ -305,19 +308,18 @@ TEST(BufferInformationBlock, CopiesOrRefusesWithExactBounds)
         const uint64_t imageBytes = ImageBytes(c.code, c.width, c.height);
         const size_t sourceBytes = size_t(imageBytes < 4096 ? imageBytes : 4096);
         const Bytes pixels = RandomBytes(sourceBytes, c.width + c.height);
-        GuardedBuffer source(sourceBytes);
-        if (!pixels.empty()) source.assign(pixels);
         // Room for the larger block, so that a copy of the wrong length shows.
         const Bytes prefill = RandomBytes(52, 5);
-        CanaryBuffer destination(prefill.size());
-        destination.assign(prefill);
-        const uint8_t* src = sourceBytes != 0 ? source.data() : reinterpret_cast<const uint8_t*>(prefill.data());
-        EXPECT_EQ(c.status, ZlvGetPVX(destination.data(), src, c.width, c.height, c.code, c.line, c.kind));
+        const GuardedRun run = RunGuarded(pixels, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+            const uint8_t* src = sourceBytes != 0 ? s : reinterpret_cast<const uint8_t*>(prefill.data());
+            return ZlvGetPVX(d, src, c.width, c.height, c.code, c.line, c.kind);
+        });
+        EXPECT_EQ(c.status, run.status);
         Bytes expected = prefill;
         if (c.status == 0)
             for (size_t i = 0; i < blockBytes; ++i) expected[i] = pixels[c.offset + i];
-        EXPECT_EQ(expected, destination.bytes());
-        EXPECT_TRUE(destination.canaryIntact());
+        EXPECT_EQ(expected, run.dst());
+        EXPECT_TRUE(run.canariesIntact);
     }
 }
 

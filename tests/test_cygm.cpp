@@ -89,7 +89,7 @@ std::string Where(const std::string& name, uint32_t width, uint32_t height)
 GuardedRun RunGuarded(const Conversion& conv, const Bytes& src, const Bytes& prefill, uint32_t width,
                       uint32_t height, const Placement& placement = kPlacements[0])
 {
-    return RunOnGuardedBuffers(src, prefill, placement,
+    return RunGuarded(src, prefill, placement,
                                [&](uint8_t* d, const uint8_t* s) { return conv.call(d, s, width, height); });
 }
 
@@ -110,12 +110,12 @@ TEST(Cygm, EveryConversionMatchesReferenceOnEverySizeAndThreadCount)
                     if (failed || !WorthRunning(pixels, threads, placement)) continue;
                     ScopedThreadCount scoped(threads);
                     const GuardedRun run = RunGuarded(conv, src, prefill, size.width, size.height, placement);
-                    const auto same = SameBytes(expected, run.dst, size.width * conv.bytesPerPixel);
-                    if (run.status != 0 || !same || !run.canaryIntact || !run.sourceIntact) {
+                    const auto same = SameBytes(expected, run.dst(), size.width * conv.bytesPerPixel);
+                    if (run.status != 0 || !same || !run.canariesIntact || !run.sourceIntact) {
                         failed = true;
                         ADD_FAILURE() << Where(conv.name, size.width, size.height) << ", " << threads << " threads, "
                                       << placement.name << ": status " << run.status << ", canary "
-                                      << (run.canaryIntact ? "intact" : "overwritten") << ", source "
+                                      << (run.canariesIntact ? "intact" : "overwritten") << ", source "
                                       << (run.sourceIntact ? "intact" : "written") << ", " << same.message();
                     }
                 }
@@ -137,9 +137,9 @@ TEST(Cygm, UniformMosaicGivesItsValueEverywhere)
             const bool yuv = conv.name.find("code 6") != std::string::npos;
             const bool alpha = conv.bytesPerPixel == 4;
             const int y = ((220 * v + 128) >> 8) + 16;
-            for (size_t i = 0; i < run.dst.size(); ++i) {
+            for (size_t i = 0; i < run.dst().size(); ++i) {
                 const int expected = yuv ? (i % 2 == 1 ? y : 128) : alpha && i % 4 == 3 ? 0x5A : v;
-                ASSERT_EQ(run.dst[i], expected) << conv.name << ", v " << v << ", byte " << i;
+                ASSERT_EQ(run.dst()[i], expected) << conv.name << ", v " << v << ", byte " << i;
             }
         }
 }
@@ -175,11 +175,11 @@ TEST(Cygm, WorkedCellsOfTheTwoByTwoRule)
     for (const Case& c : cases) {
         const Bytes src = CellFrame(c.s0, c.s1, c.s2, c.s3);
         const size_t bpp = zlvref::OutputBytesPerPixel(c.code);
-        const GuardedRun run = RunOnGuardedBuffers(src, Bytes(16 * bpp, 0), kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+        const GuardedRun run = RunGuarded(src, Bytes(16 * bpp, 0), kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
             return ZlvIRaw8CYGMImageTransform(d, s, 4, 4, c.code, 0);
         });
         ASSERT_EQ(run.status, 0);
-        const Bytes first(run.dst.begin(), run.dst.begin() + c.firstPixel.size());
+        const Bytes first(run.dst().begin(), run.dst().begin() + c.firstPixel.size());
         EXPECT_EQ(first, c.firstPixel) << "cell " << int(c.s0) << " " << int(c.s1) << " " << int(c.s2) << " "
                                        << int(c.s3) << ", code " << c.code;
         // The reference agrees with the worked bytes for the colour codes.
@@ -207,17 +207,17 @@ TEST(Cygm, WorkedWindowsOfTheBinnedRule)
         Bytes src = c.upper;
         for (const Bytes* part : {&c.lower, &c.upper, &c.lower}) src.insert(src.end(), part->begin(), part->end());
         for (bool oneCall : {false, true}) {
-            const GuardedRun run = RunOnGuardedBuffers(src, Bytes(24, 0), kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+            const GuardedRun run = RunGuarded(src, Bytes(24, 0), kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
                 return oneCall ? ZlvIRaw8CYGMToBGR_Bin(d, s, 2, 4) : ZlvIRaw8CYGMImageTransform_Bin(d, s, 2, 4, 1);
             });
             ASSERT_EQ(run.status, 0);
-            EXPECT_EQ(Bytes(run.dst.begin(), run.dst.begin() + 3), c.outer);
-            EXPECT_EQ(Bytes(run.dst.begin() + 3, run.dst.begin() + 6), c.outer) << "pixel 1 repeats pixel 0";
+            EXPECT_EQ(Bytes(run.dst().begin(), run.dst().begin() + 3), c.outer);
+            EXPECT_EQ(Bytes(run.dst().begin() + 3, run.dst().begin() + 6), c.outer) << "pixel 1 repeats pixel 0";
             if (!c.inner.empty()) {
-                EXPECT_EQ(Bytes(run.dst.begin() + 6, run.dst.begin() + 9), c.inner);
+                EXPECT_EQ(Bytes(run.dst().begin() + 6, run.dst().begin() + 9), c.inner);
                 for (size_t row = 2; row < 4; ++row)
-                    EXPECT_EQ(Bytes(run.dst.begin() + 6 * row, run.dst.begin() + 6 * row + 6),
-                              Bytes(run.dst.begin() + 6, run.dst.begin() + 12))
+                    EXPECT_EQ(Bytes(run.dst().begin() + 6 * row, run.dst().begin() + 6 * row + 6),
+                              Bytes(run.dst().begin() + 6, run.dst().begin() + 12))
                         << "row " << row << " repeats row 1";
             }
         }
@@ -230,11 +230,11 @@ TEST(Cygm, WorkedWindowOfTheGreyConversion)
     Bytes src(2 * 8, 0);
     src[0] = 30, src[1] = 41;    // field 1, row 0
     src[8] = 10, src[9] = 20;    // field 2, row 0
-    const GuardedRun run = RunOnGuardedBuffers(src, Bytes(2 * 8 * 3, 0xEE), kPlacements[0], [](uint8_t* d, const uint8_t* s) {
+    const GuardedRun run = RunGuarded(src, Bytes(2 * 8 * 3, 0xEE), kPlacements[0], [](uint8_t* d, const uint8_t* s) {
         return ZlvIRaw8CYGMToMono(d, s, 2, 8, 130);
     });
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(Bytes(run.dst.begin(), run.dst.begin() + 6), Bytes(6, 25));
+    EXPECT_EQ(Bytes(run.dst().begin(), run.dst().begin() + 6), Bytes(6, 25));
 }
 
 // The one-call conversions give the bytes of their transforms: the 3x3 wholly, the 2x2 in rows 0 to H-5
@@ -248,7 +248,7 @@ TEST(Cygm, OneCallsAgreeWithTheirTransforms)
         const Bytes src = RandomBytes(size_t(c.width) * c.height, c.width * 100 + c.height);
         const Bytes prefill = RandomBytes(size_t(c.width) * c.height * 3, 7);
         auto run = [&](auto call) {
-            return RunOnGuardedBuffers(src, prefill, kPlacements[0], call).dst;
+            return RunGuarded(src, prefill, kPlacements[0], call).dst();
         };
         const Bytes transform = run([&](uint8_t* d, const uint8_t* s) { return ZlvIRaw8CYGMImageTransform(d, s, c.width, c.height, 1, 0); });
         const Bytes oneCall = run([&](uint8_t* d, const uint8_t* s) { return ZlvIRaw8CYGMToBGR(d, s, c.width, c.height); });
@@ -270,17 +270,17 @@ TEST(Cygm, ThreeByThreeAtWidthTwoIsZero)
     for (uint32_t code = 0; code <= 5; ++code)
         for (uint32_t height : {4u, 8u, 12u}) {
             const size_t bytes = 2 * height * zlvref::OutputBytesPerPixel(code);
-            const GuardedRun run = RunOnGuardedBuffers(RandomBytes(2 * height, code), Bytes(bytes, 0xAB), kPlacements[0],
+            const GuardedRun run = RunGuarded(RandomBytes(2 * height, code), Bytes(bytes, 0xAB), kPlacements[0],
                                                        [&](uint8_t* d, const uint8_t* s) {
                                                            return ZlvIRaw8CYGMImageTransform_3x3(d, s, 2, height, code, 0);
                                                        });
             EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.dst, Bytes(bytes, 0)) << "code " << code << ", height " << height;
+            EXPECT_EQ(run.dst(), Bytes(bytes, 0)) << "code " << code << ", height " << height;
         }
-    const GuardedRun run = RunOnGuardedBuffers(RandomBytes(16, 1), Bytes(48, 0xAB), kPlacements[0],
+    const GuardedRun run = RunGuarded(RandomBytes(16, 1), Bytes(48, 0xAB), kPlacements[0],
                                                [](uint8_t* d, const uint8_t* s) { return ZlvIRaw8CYGMToBGR_3x3(d, s, 2, 8); });
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.dst, Bytes(48, 0));
+    EXPECT_EQ(run.dst(), Bytes(48, 0));
 }
 
 enum class Export { Transform, ToBgr, Transform3x3, ToBgr3x3, TransformBin, ToBgrBin, ToMono };
@@ -368,15 +368,15 @@ TEST(Cygm, RefusalsAndEmptyFramesLeaveBothBuffersAlone)
     const Bytes src = RandomBytes(256, 5);
     const Bytes prefill = RandomBytes(512, 6);
     for (const Case& c : cases) {
-        const GuardedRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+        const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
             return CallExport(c.which, c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.width, c.height, c.code);
         });
         const std::string where = "export " + std::to_string(int(c.which)) + ", " + std::to_string(c.width) + "x" +
                                   std::to_string(c.height) + ", code " + std::to_string(c.code) +
                                   (c.nullDst ? ", null destination" : "") + (c.nullSrc ? ", null source" : "");
         EXPECT_EQ(run.status, c.expected) << where;
-        EXPECT_TRUE(SameBytes(prefill, run.dst)) << where;
-        EXPECT_TRUE(run.canaryIntact && run.sourceIntact) << where;
+        EXPECT_TRUE(SameBytes(prefill, run.dst())) << where;
+        EXPECT_TRUE(run.canariesIntact && run.sourceIntact) << where;
     }
 }
 

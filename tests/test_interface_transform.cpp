@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "support/guarded_buffer.h"
+#include "support/kernel_harness.h"
 
 namespace {
 
-using zlvtest::CanaryBuffer;
-using zlvtest::GuardedBuffer;
 using zlvtest::RandomBytes;
 
 constexpr uint8_t kPrefill = 0x5C;
@@ -115,16 +114,16 @@ std::vector<uint8_t> RunTransform(const std::vector<uint8_t>& source, uint32_t w
                                   const Desc& src, const Desc& dst, size_t dstBytes, const Options& options,
                                   ZlvErrorType* result)
 {
-    GuardedBuffer in(source.size());
-    in.assign(source);
-    CanaryBuffer out(dstBytes);
-    out.fill(kPrefill);
-    const ZlvImageRecord s = Record(in.data(), width, height, src);
-    ZlvImageRecord d = Record(out.data(), width, height, dst);
-    *result = ZlvImageTransform(&s, &d, options.data(), options.count);
-    EXPECT_TRUE(out.canaryIntact());
-    EXPECT_EQ(in.bytes(), source) << "the source was written";
-    return out.bytes();
+    const zlvtest::GuardedRun run = zlvtest::RunGuarded(
+        source, std::vector<uint8_t>(dstBytes, kPrefill), zlvtest::kPlacements[0], [&](uint8_t* out, uint8_t* in) {
+            const ZlvImageRecord s = Record(in, width, height, src);
+            ZlvImageRecord d = Record(out, width, height, dst);
+            return ZlvImageTransform(&s, &d, options.data(), options.count);
+        });
+    *result = static_cast<ZlvErrorType>(run.status);
+    EXPECT_TRUE(run.canariesIntact);
+    EXPECT_EQ(run.src, source) << "the source was written";
+    return run.dst();
 }
 
 // The per-format transform called directly into a prefilled buffer.
@@ -349,15 +348,16 @@ TEST(InterfaceTransform, DispatcherRefusesInOrder)
 // A product that wraps to 2^16 in 32 bits must not convert the first 2^16 pixels.
 TEST(InterfaceTransform, PixelCountThatWrapsConvertsNothing)
 {
-    GuardedBuffer source(65536);
-    source.assign(RandomBytes(65536, 3));
-    CanaryBuffer destination(65536);
-    destination.fill(kPrefill);
-    const ZlvImageRecord s = Record(source.data(), 65536, 65537, kMono8);
-    ZlvImageRecord d = Record(destination.data(), 65536, 65537, kDestFor[OutputMono8]);
-    EXPECT_EQ(ZlvImageTransform(&s, &d, nullptr, 0), ZlvErrorBadParameter);
-    EXPECT_EQ(destination.bytes(), std::vector<uint8_t>(65536, kPrefill));
-    EXPECT_TRUE(destination.canaryIntact());
+    const std::vector<uint8_t> prefill(65536, kPrefill);
+    const zlvtest::GuardedRun run = zlvtest::RunGuarded(
+        RandomBytes(65536, 3), prefill, zlvtest::kPlacements[0], [](uint8_t* out, uint8_t* in) {
+            const ZlvImageRecord s = Record(in, 65536, 65537, kMono8);
+            ZlvImageRecord d = Record(out, 65536, 65537, kDestFor[OutputMono8]);
+            return ZlvImageTransform(&s, &d, nullptr, 0);
+        });
+    EXPECT_EQ(run.status, ZlvErrorBadParameter);
+    EXPECT_EQ(run.dst(), prefill);
+    EXPECT_TRUE(run.canariesIntact);
 }
 
 TEST(InterfaceTransform, RouteChecksRefuseInOrder)

@@ -143,7 +143,6 @@ const Function kFunctions[] = {
      true, false},
 };
 
-using Outcome = WritableSourceRun;
 
 
 struct Size {
@@ -170,11 +169,11 @@ template <class Call>
         if (teams == Teams::OneInTurn && t != turn % std::size(kThreadCounts)) continue;
         ScopedThreadCount team(kThreadCounts[t]);
         const Placement& placement = kPlacements[(t + turn / std::size(kThreadCounts)) % std::size(kPlacements)];
-        const Outcome run = RunWithWritableSource(src, prefill, placement, call);
+        const GuardedRun run = RunGuarded(src, prefill, placement, call);
         const std::string at = " (" + std::to_string(kThreadCounts[t]) + " threads, " + placement.name + ")";
         if (run.status != kDone) return ::testing::AssertionFailure() << "status " << std::hex << run.status << at;
         if (!run.canariesIntact) return ::testing::AssertionFailure() << "a canary was overwritten" << at;
-        auto dst = SameBytes(expectedDst, run.dst, dstRowBytes);
+        auto dst = SameBytes(expectedDst, run.dst(), dstRowBytes);
         if (!dst) return ::testing::AssertionFailure() << "destination: " << dst.message() << at;
         auto left = SameBytes(expectedSrc, run.src);
         if (!left) return ::testing::AssertionFailure() << "source afterwards: " << left.message() << at;
@@ -196,12 +195,12 @@ TEST(LegacyBayer, WritesWhatTheNewerTwinWritesForEverySharedCode)
                 const uint32_t pattern = kPatterns[(n + code) % std::size(kPatterns)];
                 const Bytes src = RandomBytes(SourceBytes(f.source, size.width, size.height), ++seed);
                 const Bytes prefill = RandomBytes(size_t(size.width) * size.height * PixelBytes(code), ++seed);
-                const Outcome twin = RunWithWritableSource(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+                const GuardedRun twin = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
                     return f.twin(d, s, size.width, size.height, code, pattern);
                 });
                 ASSERT_EQ(twin.status, ZlvErrorSuccess) << Where(f, code, pattern, size) << " (the twin)";
                 EXPECT_TRUE(GivesEverywhere(
-                    src, prefill, twin.dst, twin.src, size.width * PixelBytes(code), n + code,
+                    src, prefill, twin.dst(), twin.src, size.width * PixelBytes(code), n + code,
                     [&](uint8_t* d, uint8_t* s) { return f.call(d, s, size.width, size.height, code, pattern); },
                     Teams::OneInTurn))
                     << Where(f, code, pattern, size);
@@ -432,12 +431,12 @@ constexpr size_t kRefusalBytes = 8 * 8 * 8;
                                                      KEZ_ResultCode expected)
 {
     const Bytes src = RandomBytes(kRefusalBytes, 75000), prefill = RandomBytes(kRefusalBytes, 75001);
-    const Outcome run = RunWithWritableSource(src, prefill, kPlacements[1], [&](uint8_t* d, uint8_t* s) {
+    const GuardedRun run = RunGuarded(src, prefill, kPlacements[1], [&](uint8_t* d, uint8_t* s) {
         return f.call(nullDestination ? nullptr : d, nullSource ? nullptr : s, width, height, code, pattern);
     });
     if (run.status != expected)
         return ::testing::AssertionFailure() << "status " << std::hex << run.status << ", expected " << expected;
-    if (run.dst != prefill || !run.canariesIntact)
+    if (run.dst() != prefill || !run.canariesIntact)
         return ::testing::AssertionFailure() << "the destination was written";
     if (run.src != src) return ::testing::AssertionFailure() << "the source was written";
     return ::testing::AssertionSuccess();
@@ -495,11 +494,11 @@ TEST(LegacyBayer, ContainerRecordRefusalsComeInOrderAndWriteNothing)
     };
     for (const Case& c : cases) {
         const Bytes src = RandomBytes(kRefusalBytes, 76000), prefill = RandomBytes(kRefusalBytes, 76001);
-        const Outcome run = RunWithWritableSource(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+        const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
             return KEZ_Raw16ImageTransformEx(d, s, c.width, 4, c.code, c.nullRecord ? nullptr : &c.record);
         });
         EXPECT_EQ(run.status, c.expected) << c.what;
-        EXPECT_EQ(run.dst, prefill) << c.what;
+        EXPECT_EQ(run.dst(), prefill) << c.what;
         EXPECT_TRUE(run.canariesIntact) << c.what;
         EXPECT_EQ(run.src, src) << c.what;
     }

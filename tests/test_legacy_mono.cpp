@@ -255,11 +255,11 @@ TEST(LegacyTransformBytes, SameSizeOutputsConvertInPlace)
             const Bytes src = RandomBytes(count * c.bytesPerPixel, threads);
             Bytes expected(src.size());
             ASSERT_EQ(c.twin(expected.data(), src.data(), count, c.code), ZlvErrorSuccess) << c.what;
-            GuardedBuffer buffer(src.size());
-            buffer.assign(src);
             ScopedThreadCount scoped(threads);
-            EXPECT_EQ(c.fn(buffer.data(), buffer.data(), count, c.code), 0) << c.what;
-            EXPECT_TRUE(SameBytes(expected, buffer.bytes())) << c.what << ", " << threads << " threads";
+            const GuardedRun run =
+                RunInPlace(src, kPlacements[0], [&](uint8_t* image) { return c.fn(image, image, count, c.code); });
+            EXPECT_EQ(run.status, 0) << c.what;
+            EXPECT_TRUE(SameBytes(expected, run.src)) << c.what << ", " << threads << " threads";
         }
     }
 }

@@ -251,7 +251,7 @@ TEST_P(LegacyPlanes, ChecksInOrderAndAcceptsAnyShape)
         const Bytes src = RandomBytes(pixels * t.srcNum / t.srcDen, w + h);
         const ByteVectors prefills(4, Bytes(pixels, 0x5A));
         for (const Placement& placement : kPlacements) {
-            const LegacyRun run = RunLegacy(src, prefills, placement, [&](const std::vector<uint8_t*>& d, const uint8_t* s) {
+            const GuardedRun run = RunGuarded(src, prefills, placement, SourcePages::ReadOnly, [&](const std::vector<uint8_t*>& d, const uint8_t* s) {
                 return t.withY(d[0], d[1], d[2], d[3], s, w, h);
             });
             EXPECT_EQ(run.status, 0) << name << " " << w << "x" << h;
@@ -317,11 +317,11 @@ TEST(LegacyImageOneCalls, InterlacedToProgressiveReadsTheSecondFieldAtHalfTheIma
             const Bytes image = RandomBytes(bytes, ++seed);
             Bytes expected = image;
             reference(expected, image);
-            GuardedBuffer buffer(bytes);
-            buffer.assign(image);
             ScopedThreadCount scoped(threads);
-            EXPECT_EQ(KEZ_InterlacedToProgressive(buffer.data(), buffer.data(), w, h), 0) << shape;
-            EXPECT_TRUE(SameBytes(expected, buffer.bytes(), w)) << "in place " << shape << ", " << threads << " threads";
+            const GuardedRun run =
+                RunInPlace(image, kPlacements[0], [&](uint8_t* p) { return KEZ_InterlacedToProgressive(p, p, w, h); });
+            EXPECT_EQ(run.status, 0) << shape;
+            EXPECT_TRUE(SameBytes(expected, run.src, w)) << "in place " << shape << ", " << threads << " threads";
         }
     }
     ExpectLegacyLeavesAlone("KEZ_InterlacedToProgressive no destination", 16, {16},

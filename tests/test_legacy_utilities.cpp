@@ -300,8 +300,9 @@ TEST(LegacyResampleScanlines, PositionsStayInTheSourceLine)
             for (uint32_t bytes : {1u, 3u, 6u}) {
                 for (const Placement& placement : kPlacements) {
                     const Bytes src = RandomBytes(5 * bytes * 2, bytes);
-                    const LegacyRun run =
-                        RunLegacy(src, {Bytes(9 * bytes * 2, 0)}, placement, [&](const std::vector<uint8_t*>& d, const uint8_t* s) {
+                    const GuardedRun run =
+                        RunGuarded(src, ByteVectors{Bytes(9 * bytes * 2, 0)}, placement, SourcePages::ReadOnly,
+                                   [&](const std::vector<uint8_t*>& d, const uint8_t* s) {
                             return KEZ_ResampleScanlinesEx(d[0], s, 9, 9, 5, 5, sourceFactor, destinationFactor, 2, bytes, mode);
                         });
                     EXPECT_EQ(run.status, kResampled) << sourceFactor << " / " << destinationFactor << ", mode " << mode;

@@ -62,7 +62,7 @@ GuardedRun RunPath(const Bytes& src, const Bytes& prefill, uint32_t width, uint3
                    const PixelDesc& destination, const std::vector<ZlvTransformOption>& options,
                    const Placement& placement = kPlacements[0])
 {
-    return RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* in) {
+    return RunGuarded(src, prefill, placement, [&](uint8_t* d, const uint8_t* in) {
         const ZlvImageRecord source = SourceRecord(const_cast<uint8_t*>(in), width, height, s);
         ZlvImageRecord dst = ImageRecord(d, width, height, destination);
         return ZlvImageTransform(&source, &dst, options.data(), static_cast<uint32_t>(options.size()));
@@ -105,12 +105,12 @@ bool MatchesReference(MatrixSource s, uint32_t code, Size size, const Matrix& ma
     ScopedThreadCount team(threads);
     const GuardedRun run = RunPath(src, prefill, size.width, size.height, s, code, matrix, placement);
     EXPECT_EQ(run.status, kOk);
-    EXPECT_TRUE(run.canaryIntact);
+    EXPECT_TRUE(run.canariesIntact);
     EXPECT_TRUE(run.sourceIntact) << "the source was written";
     const ::testing::AssertionResult same =
-        SameBytes(expected, run.dst, size.width * zlvref::OutputBytesPerPixel(code));
+        SameBytes(expected, run.dst(), size.width * zlvref::OutputBytesPerPixel(code));
     EXPECT_TRUE(same);
-    return run.status == kOk && run.canaryIntact && run.sourceIntact && same;
+    return run.status == kOk && run.canariesIntact && run.sourceIntact && same;
 }
 
 // Every size at every thread count and placement; pattern and matrix turn over; stops at the first
@@ -284,8 +284,8 @@ TEST(MatrixPathArguments, RefusesInOrderWithNothingWritten)
         const GuardedRun run = RunPath(src, prefill, r.size.width, r.size.height, r.source, r.destination,
                                        {MatrixOption(identity)});
         EXPECT_EQ(run.status, r.expected);
-        EXPECT_TRUE(run.dst == prefill) << "destination written";
-        EXPECT_TRUE(run.canaryIntact);
+        EXPECT_TRUE(run.dst() == prefill) << "destination written";
+        EXPECT_TRUE(run.canariesIntact);
         EXPECT_TRUE(run.sourceIntact);
     }
 }
@@ -322,7 +322,7 @@ TEST(MatrixPathArguments, AcceptsAtTheEdges)
         zlvref::RefMatrixPath(expected, src, a.size.width, a.size.height, a.source, a.code, matrix.data());
         const GuardedRun run = RunPath(src, prefill, a.size.width, a.size.height, a.source, a.code, matrix);
         EXPECT_EQ(run.status, kOk);
-        EXPECT_TRUE(SameBytes(expected, run.dst));
+        EXPECT_TRUE(SameBytes(expected, run.dst()));
     }
 }
 
@@ -349,7 +349,7 @@ TEST(MatrixPathArguments, FirstMatrixOptionWinsAndOtherOptionsAreIgnored)
     for (const auto& options : lists) {
         const GuardedRun run = RunPath(src, prefill, w, h, raw8, DestinationFor(OutputBgr8), options);
         EXPECT_EQ(run.status, kOk);
-        EXPECT_TRUE(SameBytes(expected, run.dst));
+        EXPECT_TRUE(SameBytes(expected, run.dst()));
     }
 }
 
@@ -379,26 +379,26 @@ Matrix Diagonal(float d) { return {d, 0, 0, 0, d, 0, 0, 0, d}; }
 TEST(MatrixPathWorked, RgbFamilyWithSimpleMatrices)
 {
     const Bytes rgb = {255, 1, 0, 10, 20, 30};
-    EXPECT_EQ(RunPath(rgb, Filled(6, 0x5A), 2, 1, {4, 24}, OutputRgb8, kIdentity).dst, rgb);
-    EXPECT_EQ(RunPath(rgb, Filled(6, 0x5A), 1, 2, {4, 24}, OutputBgr8, kIdentity).dst,
+    EXPECT_EQ(RunPath(rgb, Filled(6, 0x5A), 2, 1, {4, 24}, OutputRgb8, kIdentity).dst(), rgb);
+    EXPECT_EQ(RunPath(rgb, Filled(6, 0x5A), 1, 2, {4, 24}, OutputBgr8, kIdentity).dst(),
               (Bytes{0, 1, 255, 30, 20, 10}));
     // 0.9999 is 1023 in Q10: 255 becomes 254 and 1 becomes 0.
-    EXPECT_EQ(RunPath(rgb, Filled(6, 0x5A), 2, 1, {4, 24}, OutputRgb8, Diagonal(0.9999f)).dst,
+    EXPECT_EQ(RunPath(rgb, Filled(6, 0x5A), 2, 1, {4, 24}, OutputRgb8, Diagonal(0.9999f)).dst(),
               (Bytes{254, 0, 0, 9, 19, 29}));
     // RGBA8 to BGRA8 leaves the destination's fourth byte; a first row of -1, 0, 0 stores red 0.
     const Bytes rgba = {200, 100, 50, 7};
-    EXPECT_EQ(RunPath(rgba, {1, 2, 3, 4}, 1, 1, {6, 32}, OutputBgra8, kIdentity).dst, (Bytes{50, 100, 200, 4}));
-    EXPECT_EQ(RunPath(rgba, {1, 2, 3, 4}, 1, 1, {6, 32}, OutputBgra8, {-1, 0, 0, 0, 1, 0, 0, 0, 1}).dst,
+    EXPECT_EQ(RunPath(rgba, {1, 2, 3, 4}, 1, 1, {6, 32}, OutputBgra8, kIdentity).dst(), (Bytes{50, 100, 200, 4}));
+    EXPECT_EQ(RunPath(rgba, {1, 2, 3, 4}, 1, 1, {6, 32}, OutputBgra8, {-1, 0, 0, 0, 1, 0, 0, 0, 1}).dst(),
               (Bytes{50, 100, 0, 4}));
     // The 8-bit clamp keeps the low 16 bits of the quotient: 40000 gives 0, 65636 gives 100.
     const Bytes one = {1, 0, 0};
-    EXPECT_EQ(RunPath(one, Filled(3, 9), 1, 1, {4, 24}, OutputRgb8, {40000, 0, 0, 0, 1, 0, 0, 0, 1}).dst[0], 0);
-    EXPECT_EQ(RunPath(one, Filled(3, 9), 1, 1, {4, 24}, OutputRgb8, {65636, 0, 0, 0, 1, 0, 0, 0, 1}).dst[0], 100);
+    EXPECT_EQ(RunPath(one, Filled(3, 9), 1, 1, {4, 24}, OutputRgb8, {40000, 0, 0, 0, 1, 0, 0, 0, 1}).dst()[0], 0);
+    EXPECT_EQ(RunPath(one, Filled(3, 9), 1, 1, {4, 24}, OutputRgb8, {65636, 0, 0, 0, 1, 0, 0, 0, 1}).dst()[0], 100);
     // A NaN coefficient counts as 0; +inf saturates to 2^31 - 1, whose quotient's low 16 bits have bit 15
     // set, so it stores 0.
-    EXPECT_EQ(RunPath(Bytes{9, 0, 0}, Filled(3, 9), 1, 1, {4, 24}, OutputRgb8, {kNaN, 0, 0, 0, 1, 0, 0, 0, 1}).dst,
+    EXPECT_EQ(RunPath(Bytes{9, 0, 0}, Filled(3, 9), 1, 1, {4, 24}, OutputRgb8, {kNaN, 0, 0, 0, 1, 0, 0, 0, 1}).dst(),
               (Bytes{0, 0, 0}));
-    EXPECT_EQ(RunPath(Bytes{1, 0, 0}, Filled(3, 9), 1, 1, {4, 24}, OutputRgb8, {kInf, 0, 0, 0, 1, 0, 0, 0, 1}).dst,
+    EXPECT_EQ(RunPath(Bytes{1, 0, 0}, Filled(3, 9), 1, 1, {4, 24}, OutputRgb8, {kInf, 0, 0, 0, 1, 0, 0, 0, 1}).dst(),
               (Bytes{0, 0, 0}));
 }
 
@@ -407,10 +407,10 @@ TEST(MatrixPathWorked, EightBitBayerBorders)
     // RGGB 2 x 2: R 100, greens 50 and 61 (mean 55), B 20. Pixel (1, 0) and row 1 repeat pixel (0, 0).
     const Bytes mosaic = {100, 50, 61, 20};
     const GuardedRun bgr = RunPath(mosaic, Filled(12, 0xEE), 2, 2, {2, 8, 8, 0, 0, 0}, OutputBgr8, kIdentity);
-    EXPECT_EQ(bgr.dst, (Bytes{20, 55, 100, 20, 55, 100, 20, 55, 100, 20, 55, 100}));
+    EXPECT_EQ(bgr.dst(), (Bytes{20, 55, 100, 20, 55, 100, 20, 55, 100, 20, 55, 100}));
     // Mono8 BT.709 takes the BT.601 weights on this path: (77 x 100 + 150 x 55 + 29 x 20) >> 8 = 64.
     for (uint32_t code : {OutputMono8, OutputMono8Bt709})
-        EXPECT_EQ(RunPath(mosaic, Filled(4, 0xEE), 2, 2, {2, 8, 8, 0, 0, 0}, code, kIdentity).dst,
+        EXPECT_EQ(RunPath(mosaic, Filled(4, 0xEE), 2, 2, {2, 8, 8, 0, 0, 0}, code, kIdentity).dst(),
                   (Bytes{64, 64, 64, 64}));
 }
 
@@ -420,17 +420,17 @@ TEST(MatrixPathWorked, Packed12Bayer)
     // bytes, only low bits, do not count for BGR8.
     EXPECT_EQ(RunPath(Bytes{128, 0xFF, 128, 128, 0x00, 128}, Filled(12, 1), 2, 2, {3, 12, 12}, OutputBgr8,
                       Diagonal(4.0f))
-                  .dst,
+                  .dst(),
               Filled(12, 255));
     EXPECT_EQ(RunPath(Bytes{10, 0x5A, 10, 10, 0xA5, 10}, Filled(12, 1), 2, 2, {3, 12, 12}, OutputBgr8, Diagonal(4.0f))
-                  .dst,
+                  .dst(),
               Filled(12, 40));
     // BGR16 takes all 12 bits: 0xAB 0xCD 0xEF unpacks to 0xABD and 0xEFC. With RGGB, R = 0xABD, greens
     // 0xEFC and 0xABD (mean 0xCDC), B = 0xEFC; 2.0 on the diagonal gives twice that, above 12 bits.
     const GuardedRun run = RunPath(Bytes{0xAB, 0xCD, 0xEF, 0xAB, 0xCD, 0xEF}, Filled(24, 1), 2, 2, {3, 12, 12, 0, 0, 0},
                                    OutputBgr16, Diagonal(2.0f));
     const std::vector<uint32_t> pixel = {2 * 0xEFC, 2 * 0xCDC, 2 * 0xABD};
-    const std::vector<uint32_t> values = Values(run.dst, 2);
+    const std::vector<uint32_t> values = Values(run.dst(), 2);
     for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], pixel[i % 3]) << "word " << i;
 }
 
@@ -475,7 +475,7 @@ TEST(MatrixPathWorked, SixteenBitSamplesHonourByteOrderAndAlignment)
         const GuardedRun run = RunPath(src, Filled(bytes, 0), w, h, {2, 16, c.bitsUsed, c.alignment, c.endianness},
                                        c.code, kIdentity);
         ASSERT_EQ(run.status, kOk);
-        const zlvref::Bytes& out = run.dst;
+        const zlvref::Bytes& out = run.dst();
         const int valueBytes = c.code == OutputMono8 || c.code == OutputMono8Bt709 ? 1 : 2;
         const bool fourWords = c.code == OutputBgra16 || c.code == OutputRgba16;
         const std::vector<uint32_t> values = Values(out, valueBytes);
@@ -495,7 +495,7 @@ TEST(MatrixPathWorked, SumsWrapAtThirtyTwoBits)
         SCOPED_TRACE(word);
         const GuardedRun run = RunPath(WordsOf(8, word), Filled(64, 0), 4, 2, {2, 16, 16, 0}, OutputRgba16, big);
         ASSERT_EQ(run.status, kOk);
-        const std::vector<uint32_t> values = Values(run.dst, 2);
+        const std::vector<uint32_t> values = Values(run.dst(), 2);
         for (size_t i = 0; i < values.size(); i += 4) {
             EXPECT_EQ(values[i], red);
             EXPECT_EQ(values[i + 1], word);
@@ -517,7 +517,7 @@ TEST(MatrixPathWorked, FourthWordTravelsOnlyWithCopies)
     const GuardedRun run =
         RunPath(RandomBytes(2 * w * h, 3), prefill, w, h, {2, 16, 16, 0}, OutputBgra16, kMatrices[0]);
     ASSERT_EQ(run.status, kOk);
-    const std::vector<uint32_t> values = Values(run.dst, 2);
+    const std::vector<uint32_t> values = Values(run.dst(), 2);
     const uint32_t expectedFourth[9] = {0, 1, 1, 3, 4, 4, 3, 4, 4};
     for (size_t p = 0; p < w * h; ++p) EXPECT_EQ(values[4 * p + 3], 0xA000u | expectedFourth[p]) << "pixel " << p;
 }

@@ -139,17 +139,14 @@ TEST(ContainerMonoArguments, ChecksInOrderLeaveTheDestinationAlone)
     for (const Case& c : cases) {
         const Bytes src = RandomBytes(16, 1);
         const Bytes prefill = RandomBytes(64, 2);
-        GuardedBuffer source(src.size());
-        source.assign(src);
-        CanaryBuffer destination(prefill.size());
-        destination.assign(prefill);
         const Container16Params params{0, c.alignment, c.bitsUsed, c.endianness, 0};
-        const ZlvErrorType status =
-            ZlvY16ImageTransformEx(c.nullDst ? nullptr : destination.data(), c.nullSrc ? nullptr : source.data(),
-                                   c.count, c.code, c.record ? &params : nullptr);
-        EXPECT_EQ(status, c.expected) << c.what;
-        EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << c.what;
-        EXPECT_TRUE(destination.canaryIntact()) << c.what;
+        const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+            return ZlvY16ImageTransformEx(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.count, c.code,
+                                          c.record ? &params : nullptr);
+        });
+        EXPECT_EQ(run.status, c.expected) << c.what;
+        EXPECT_TRUE(SameBytes(prefill, run.dst())) << c.what;
+        EXPECT_TRUE(run.canariesIntact) << c.what;
     }
 }
 

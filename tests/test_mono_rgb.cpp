@@ -169,11 +169,12 @@ TEST(EightBitTransformInPlace, ReordersOfTheSamePixelSize)
                 const Bytes src = RandomBytes(count * t.sourceBytesPerPixel, ++seed);
                 Bytes expected = src;
                 ASSERT_TRUE(t.ref(expected, src, count, c.code));
-                GuardedBuffer buffer(src.size());
-                buffer.assign(src);
                 ScopedThreadCount scoped(threads);
-                EXPECT_EQ(t.fn(buffer.data(), buffer.data(), static_cast<uint32_t>(count), c.code), ZlvErrorSuccess);
-                EXPECT_TRUE(SameBytes(expected, buffer.bytes()))
+                const GuardedRun run = RunInPlace(src, kPlacements[0], [&](uint8_t* image) {
+                    return t.fn(image, image, static_cast<uint32_t>(count), c.code);
+                });
+                EXPECT_EQ(run.status, ZlvErrorSuccess);
+                EXPECT_TRUE(SameBytes(expected, run.src))
                     << c.transform << " code " << c.code << " in place, count " << count << ", " << threads << " threads";
             }
         }
@@ -192,15 +193,12 @@ TEST(EightBitTransformInPlace, OwnLayoutIntoItselfWritesNothing)
         const size_t count = 1000;
         Bytes src = RandomBytes(count * t.sourceBytesPerPixel, 42);
         for (size_t k = 0; k < count && t.sourceBytesPerPixel == 4; ++k) src[4 * k + 3] = 7;
-        GuardedBuffer buffer(src.size());
-        buffer.assign(src);
-        {
-            ScopedReadOnly readOnly(buffer.data(), buffer.size());
-            ASSERT_TRUE(readOnly.ok());
-            EXPECT_EQ(t.fn(buffer.data(), buffer.data(), static_cast<uint32_t>(count), c.code), ZlvErrorSuccess)
-                << c.transform;
-        }
-        EXPECT_TRUE(SameBytes(src, buffer.bytes())) << c.transform;
+        const GuardedRun run = RunInPlace(
+            src, kPlacements[0],
+            [&](uint8_t* image) { return t.fn(image, image, static_cast<uint32_t>(count), c.code); },
+            SourcePages::ReadOnly);
+        EXPECT_EQ(run.status, ZlvErrorSuccess) << c.transform;
+        EXPECT_TRUE(SameBytes(src, run.src)) << c.transform;
     }
 }
 
@@ -220,11 +218,11 @@ TEST(EightBitTransformInPlace, OwnLayoutMoveToleratesOverlap)
             Bytes expected = initial;
             uint8_t* e = expected.data();
             std::memmove(forward ? e + shift * bpp : e, forward ? e : e + shift * bpp, count * bpp);
-            GuardedBuffer buffer(initial.size());
-            buffer.assign(initial);
-            uint8_t* b = buffer.data();
-            EXPECT_EQ(t.fn(forward ? b + shift * bpp : b, forward ? b : b + shift * bpp, count, c.code), ZlvErrorSuccess);
-            EXPECT_TRUE(SameBytes(expected, buffer.bytes())) << c.transform << (forward ? " forward" : " backward");
+            const GuardedRun run = RunInPlace(initial, kPlacements[0], [&](uint8_t* b) {
+                return t.fn(forward ? b + shift * bpp : b, forward ? b : b + shift * bpp, count, c.code);
+            });
+            EXPECT_EQ(run.status, ZlvErrorSuccess);
+            EXPECT_TRUE(SameBytes(expected, run.src)) << c.transform << (forward ? " forward" : " backward");
         }
     }
 }

@@ -135,18 +135,15 @@ TEST(WordTransformArguments, RefusalsLeaveTheDestinationAlone)
         for (const Case& c : cases) {
             const Bytes src = RandomBytes(16, 1);
             const Bytes prefill = RandomBytes(64, 2);
-            GuardedBuffer source(src.size());
-            source.assign(src);
-            CanaryBuffer destination(prefill.size());
-            destination.assign(prefill);
-            const ZlvErrorType status = t.fn(c.nullDst ? nullptr : destination.data(),
-                                             c.nullSrc ? nullptr : source.data(), c.count, c.code);
+            const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+                return t.fn(c.nullDst ? nullptr : d, c.nullSrc ? nullptr : s, c.count, c.code);
+            });
             const std::string where = std::string(name) + " dst " + (c.nullDst ? "null" : "set") + ", src " +
                                       (c.nullSrc ? "null" : "set") + ", count " + std::to_string(c.count) +
                                       ", code " + std::to_string(c.code);
-            EXPECT_EQ(status, ZlvErrorBadParameter) << where;
-            EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << where;
-            EXPECT_TRUE(destination.canaryIntact()) << where;
+            EXPECT_EQ(run.status, ZlvErrorBadParameter) << where;
+            EXPECT_TRUE(SameBytes(prefill, run.dst())) << where;
+            EXPECT_TRUE(run.canariesIntact) << where;
         }
     }
 }
@@ -235,12 +232,11 @@ TEST(WordTransformWordCopy, ToleratesOverlap)
             Bytes expected = initial;
             uint8_t* e = expected.data();
             std::memmove(forward ? e + 2 * shift : e, forward ? e : e + 2 * shift, 2 * count);
-            GuardedBuffer buffer(initial.size());
-            buffer.assign(initial);
-            uint8_t* b = buffer.data();
-            EXPECT_EQ(Find(c.transform).fn(forward ? b + 2 * shift : b, forward ? b : b + 2 * shift, count, c.code),
-                      ZlvErrorSuccess);
-            EXPECT_TRUE(SameBytes(expected, buffer.bytes()))
+            const GuardedRun run = RunInPlace(initial, kPlacements[0], [&](uint8_t* b) {
+                return Find(c.transform).fn(forward ? b + 2 * shift : b, forward ? b : b + 2 * shift, count, c.code);
+            });
+            EXPECT_EQ(run.status, ZlvErrorSuccess);
+            EXPECT_TRUE(SameBytes(expected, run.src))
                 << c.transform << " code " << c.code << (forward ? " forward" : " backward");
         }
     }

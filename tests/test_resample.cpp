@@ -64,22 +64,20 @@ struct GuardedResample {
 };
 
 // Runs the resampler on a source and a canary-guarded destination that span exactly the block's lines.
-GuardedResample RunGuarded(const Block& b, const Placement& placement, uint32_t seed)
+GuardedResample RunResample(const Block& b, const Placement& placement, uint32_t seed)
 {
     const LineSpan srcSpan = SpanOf(b.srcCount, b.srcStride, b.lines, b.bytesPerElement);
     const LineSpan dstSpan = SpanOf(b.dstCount, b.dstStride, b.lines, b.bytesPerElement);
     GuardedResample run;
     run.source = RandomBytes(srcSpan.bytes, seed);
     run.prefill = RandomBytes(dstSpan.bytes, seed ^ 0x5A5A5A5Au);
-    GuardedBuffer source(srcSpan.bytes, placement.guard, placement.offset);
-    source.assign(run.source);
-    CanaryBuffer destination(dstSpan.bytes, placement.guard, placement.offset);
-    destination.assign(run.prefill);
-    run.status = ZlvResampleScanlinesEx(destination.data() - dstSpan.lowest, source.data() - srcSpan.lowest,
-                                        b.dstCount, b.dstStride, b.srcCount, b.srcStride, b.lines,
-                                        b.bytesPerElement, b.mode, b.num, b.den);
-    run.after = destination.bytes();
-    run.canaryIntact = destination.canaryIntact();
+    const GuardedRun guarded = zlvtest::RunGuarded(run.source, run.prefill, placement, [&](uint8_t* d, uint8_t* s) {
+        return ZlvResampleScanlinesEx(d - dstSpan.lowest, s - srcSpan.lowest, b.dstCount, b.dstStride, b.srcCount,
+                                      b.srcStride, b.lines, b.bytesPerElement, b.mode, b.num, b.den);
+    });
+    run.status = int32_t(guarded.status);
+    run.after = guarded.dst();
+    run.canaryIntact = guarded.canariesIntact;
     return run;
 }
 
@@ -129,14 +127,13 @@ TEST(ResampleWorkedNumbers, MatchTheRules)
     for (const WorkedCase& c : kWorked) {
         SCOPED_TRACE(c.name);
         const int32_t srcCount = int32_t(c.source.size() / c.bytesPerElement);
-        GuardedBuffer source(c.source.size());
-        source.assign(c.source);
-        CanaryBuffer destination(c.expected.size());
-        destination.fill(0xEE);
-        EXPECT_EQ(1, ZlvResampleScanlines(destination.data(), source.data(), c.dstCount, srcCount, 1,
-                                          c.bytesPerElement, c.mode, c.num, c.den));
-        EXPECT_EQ(c.expected, destination.bytes());
-        EXPECT_TRUE(destination.canaryIntact());
+        const Bytes prefill(c.expected.size(), 0xEE);
+        const GuardedRun run = RunGuarded(c.source, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+            return ZlvResampleScanlines(d, s, c.dstCount, srcCount, 1, c.bytesPerElement, c.mode, c.num, c.den);
+        });
+        EXPECT_EQ(1, run.status);
+        EXPECT_EQ(c.expected, run.dst());
+        EXPECT_TRUE(run.canariesIntact);
     }
 }
 
@@ -145,12 +142,12 @@ TEST(ResampleWorkedNumbers, PlainFormPacksLinesBackToBack)
 {
     const Bytes source = {0, 100, 200, 255, 40, 80, 120, 160};
     const Bytes expected = {0, 75, 150, 213, 40, 70, 100, 130};
-    GuardedBuffer src(source.size());
-    src.assign(source);
-    CanaryBuffer dst(expected.size());
-    EXPECT_EQ(1, ZlvResampleScanlines(dst.data(), src.data(), 4, 4, 2, 1, 1, 3.0f, 4.0f));
-    EXPECT_EQ(expected, dst.bytes());
-    EXPECT_TRUE(dst.canaryIntact());
+    const GuardedRun run = RunGuarded(source, Bytes(expected.size(), 0), kPlacements[0], [](uint8_t* d, uint8_t* s) {
+        return ZlvResampleScanlines(d, s, 4, 4, 2, 1, 1, 3.0f, 4.0f);
+    });
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(expected, run.dst());
+    EXPECT_TRUE(run.canariesIntact);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -183,7 +180,7 @@ TEST(ResampleReference, RandomLinesEveryElementSizeModeAndStride)
                     for (const Placement& placement : kPlacements) {
                         const Block b{s.dstCount, stride[0], s.srcCount, stride[1], 3, bpe, mode, s.num, s.den};
                         SCOPED_TRACE(Describe(b) + ", " + placement.name);
-                        const GuardedResample run = RunGuarded(b, placement, seed++);
+                        const GuardedResample run = RunResample(b, placement, seed++);
                         ASSERT_EQ(1, run.status);
                         // The span includes the gaps between lines, which must keep their bytes.
                         ASSERT_TRUE(SameBytes(Expected(b, run), run.after));
@@ -245,20 +242,18 @@ TEST(ResampleArguments, RefusalsAndTheirOrderWriteNothing)
         for (bool plain : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (plain ? ", plain form" : ", strided form"));
             const Bytes prefill = RandomBytes(256, 7);
-            GuardedBuffer source(256);
-            source.assign(RandomBytes(256, 8));
-            CanaryBuffer destination(prefill.size());
-            destination.assign(prefill);
-            void* dst = c.nullDst ? nullptr : destination.data();
-            const void* src = c.nullSrc ? nullptr : source.data();
-            const int32_t status =
-                plain ? ZlvResampleScanlines(dst, src, c.dstCount, c.srcCount, c.lines, c.bytesPerElement, c.mode,
-                                             1.0f, c.den)
-                      : ZlvResampleScanlinesEx(dst, src, c.dstCount, c.dstCount + 8, c.srcCount, c.srcCount + 8,
-                                               c.lines, c.bytesPerElement, c.mode, 1.0f, c.den);
-            EXPECT_EQ(c.expected, status);
-            EXPECT_EQ(prefill, destination.bytes());
-            EXPECT_TRUE(destination.canaryIntact());
+            const Bytes src = RandomBytes(256, 8);
+            const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+                void* to = c.nullDst ? nullptr : d;
+                const void* from = c.nullSrc ? nullptr : s;
+                return plain ? ZlvResampleScanlines(to, from, c.dstCount, c.srcCount, c.lines, c.bytesPerElement,
+                                                    c.mode, 1.0f, c.den)
+                             : ZlvResampleScanlinesEx(to, from, c.dstCount, c.dstCount + 8, c.srcCount,
+                                                      c.srcCount + 8, c.lines, c.bytesPerElement, c.mode, 1.0f, c.den);
+            });
+            EXPECT_EQ(c.expected, run.status);
+            EXPECT_EQ(prefill, run.dst());
+            EXPECT_TRUE(run.canariesIntact);
         }
 }
 
@@ -279,7 +274,7 @@ TEST(ResampleArguments, OutOfRangeRatiosStayInsideTheLines)
                     for (const Placement& placement : kPlacements) {
                         const Block b{shape[0], shape[1], shape[2], shape[3], 3, bpe, mode, ratio[0], ratio[1]};
                         SCOPED_TRACE(Describe(b) + ", " + placement.name);
-                        const GuardedResample run = RunGuarded(b, placement, seed++);
+                        const GuardedResample run = RunResample(b, placement, seed++);
                         EXPECT_EQ(1, run.status);
                         ASSERT_TRUE(run.canaryIntact);
                         // Bytes outside the lines' elements (the gaps of a wide stride) keep their value.

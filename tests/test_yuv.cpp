@@ -181,15 +181,14 @@ TEST(Yuv444InPlace, SameBufferForTheThreeByteCodes)
                     const Bytes src = RandomBytes(3 * count, ++seed);
                     Bytes expected = src;
                     zlvref::RefYuv444Transform(expected, src, count, code);
-                    GuardedBuffer buffer(src.size(), placement.guard, placement.offset);
-                    buffer.assign(src);
                     ScopedThreadCount scoped(threads);
-                    const ZlvErrorType status = ZlvYUV444ImageTransform(buffer.data(), buffer.data(),
-                                                                        static_cast<uint32_t>(count), code);
+                    const GuardedRun run = RunInPlace(src, placement, [&](uint8_t* image) {
+                        return ZlvYUV444ImageTransform(image, image, static_cast<uint32_t>(count), code);
+                    });
                     const std::string where = "code " + std::to_string(code) + ", count " + std::to_string(count) +
                                               ", " + std::to_string(threads) + " threads, " + placement.name;
-                    EXPECT_EQ(status, ZlvErrorSuccess) << where;
-                    EXPECT_TRUE(SameBytes(expected, buffer.bytes())) << where;
+                    EXPECT_EQ(run.status, ZlvErrorSuccess) << where;
+                    EXPECT_TRUE(SameBytes(expected, run.src)) << where;
                 }
             }
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "reference/bayer_reference.h"
+#include "reference/output_codes.h"
 
 namespace zlvref {
 
@@ -53,12 +54,9 @@ bool RefRaw8Demosaic3x3(Bytes& dst, const Bytes& src, uint32_t width, uint32_t h
             Raw8Interpolate3x3(src, width, x, y, pattern, r, g, b);
             uint8_t* p = row + x * bpp;
             switch (code) {
-            case 0: p[0] = Luma601(r, g, b); break;
-            case 5: p[0] = Luma709(r, g, b); break;
             case 7: p[0] = Luma601(r, g, b); p[1] = 0; break;
             case 8: p[0] = Luma709(r, g, b); p[1] = 0; break;
-            case 1: case 2: p[0] = uint8_t(b); p[1] = uint8_t(g); p[2] = uint8_t(r); break;
-            case 3: case 4: p[0] = uint8_t(r); p[1] = uint8_t(g); p[2] = uint8_t(b); break;
+            default: StoreColour8(p, code, r, g, b); break;
             }
         }
         // Whole pixels, so the border columns carry their neighbours' fourth bytes.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 namespace intdemosaic {
 
@@ -117,16 +119,7 @@ Bytes Subsample(const uint8_t* yuv444, uint32_t width, uint32_t rows, Chroma chr
 
 bool CodeServed(uint32_t code) { return code <= 5 || code == 7 || code == 8; }
 
-size_t PixelBytes(uint32_t code)
-{
-    switch (code) {
-    case 0: case 5: return 1;
-    case 1: case 3: return 3;
-    case 2: case 4: return 4;
-    case 7: case 8: return 2;
-    default: return 0;
-    }
-}
+size_t PixelBytes(uint32_t code) { return CodeServed(code) ? OutputBytesPerPixel(code) : 0; }
 
 void ConvertPairs(uint8_t* dst, const uint8_t* yuv422, size_t count, uint32_t code)
 {
@@ -139,13 +132,9 @@ void ConvertPairs(uint8_t* dst, const uint8_t* yuv422, size_t count, uint32_t co
         const int luma709 = (54 * c.r + 184 * c.g + 18 * c.b + 128) >> 8;
         uint8_t* p = dst + i * bpp;
         switch (code) {
-        case 0: p[0] = uint8_t(luma601); break;
-        case 5: p[0] = uint8_t(luma709); break;
-        case 1: case 2: p[0] = uint8_t(c.b); p[1] = uint8_t(c.g); p[2] = uint8_t(c.r); break;
-        case 3: case 4: p[0] = uint8_t(c.r); p[1] = uint8_t(c.g); p[2] = uint8_t(c.b); break;
         case 7: p[0] = uint8_t(luma601); p[1] = 0; break;
         case 8: p[0] = uint8_t(luma709); p[1] = 0; break;
-        default: break;
+        default: StoreColour8(p, code, c.r, c.g, c.b); break;
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 
 namespace {
@@ -16,26 +18,14 @@ struct PackedOutput {
 bool DescribeOutput(BayerPacking packing, uint32_t code, PackedOutput& out)
 {
     const unsigned wide = packing == BayerPacking::P10 ? 10 : 12;
-    switch (code) {
-    case 0: out = {PackedOutput::Mono601, 1, 8}; return true;
-    case 1: out = {PackedOutput::Bgr, 3, 8}; return true;
-    case 2: out = {PackedOutput::Bgr, 4, 8}; return true;
-    case 3: out = {PackedOutput::Rgb, 3, 8}; return true;
-    case 4: out = {PackedOutput::Rgb, 4, 8}; return true;
-    case 5: out = {PackedOutput::Mono709, 1, 8}; return true;
-    default: break;
-    }
-    // The word codes of the source's own depth only.
-    const uint32_t mono601 = wide == 10 ? 11 : 13, mono709 = wide == 10 ? 12 : 14;
-    const uint32_t bgr = wide == 10 ? 17 : 18, bgra = wide == 10 ? 20 : 21;
-    const uint32_t rgb = wide == 10 ? 24 : 25, rgba = wide == 10 ? 27 : 28;
-    if (code == mono601) out = {PackedOutput::Mono601, 1, wide};
-    else if (code == mono709) out = {PackedOutput::Mono709, 1, wide};
-    else if (code == bgr) out = {PackedOutput::Bgr, 3, wide};
-    else if (code == bgra) out = {PackedOutput::Bgr, 4, wide};
-    else if (code == rgb) out = {PackedOutput::Rgb, 3, wide};
-    else if (code == rgba) out = {PackedOutput::Rgb, 4, wide};
-    else return false;
+    OutputCode c;
+    if (!DescribeOutputCode(code, c) || c.kind == OutputCode::Yuv422) return false;
+    // The 8-bit codes, and the word codes of the source's own depth only.
+    if (c.Words() && c.bits != wide) return false;
+    const PackedOutput::Kind kind = c.kind == OutputCode::Mono ? (c.bt709 ? PackedOutput::Mono709 : PackedOutput::Mono601)
+                                    : c.kind == OutputCode::Bgr ? PackedOutput::Bgr
+                                                                : PackedOutput::Rgb;
+    out = {kind, c.channels, c.bits};
     return true;
 }
 

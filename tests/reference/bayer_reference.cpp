@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 
 namespace {
@@ -54,20 +56,9 @@ bool RefRaw8Demosaic2x2(Bytes& dst, const Bytes& src, uint32_t width, uint32_t h
             const size_t pixel = static_cast<size_t>(y) * width + x;
             const size_t at = pixel * bpp;
             switch (code) {
-            case 0: dst[at] = Luma601(c.r, c.g, c.b); break;
-            case 5: dst[at] = Luma709(c.r, c.g, c.b); break;
             case 7: dst[at] = Luma601(c.r, c.g, c.b); dst[at + 1] = 0; break;
             case 8: dst[at] = Luma709(c.r, c.g, c.b); dst[at + 1] = 0; break;
-            case 1: case 2:
-                dst[at] = static_cast<uint8_t>(c.b);
-                dst[at + 1] = static_cast<uint8_t>(c.g);
-                dst[at + 2] = static_cast<uint8_t>(c.r);
-                break;
-            case 3: case 4:
-                dst[at] = static_cast<uint8_t>(c.r);
-                dst[at + 1] = static_cast<uint8_t>(c.g);
-                dst[at + 2] = static_cast<uint8_t>(c.b);
-                break;
+            default: StoreColour8(&dst[at], code, c.r, c.g, c.b); break;
             case 6: {
                 // The first pixel of a pair stores its chroma; the second stores the floor of the mean
                 // of the stored and its own chroma.

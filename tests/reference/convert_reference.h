@@ -8,20 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 
 using Bytes = std::vector<uint8_t>;
-
-// BT.601 luma has no rounding term; BT.709 adds half a step.
-uint8_t Luma601(int r, int g, int b);
-uint8_t Luma709(int r, int g, int b);
-
-// Bytes that one destination pixel takes under an output code (2 for YUV 4:2:2); 0 for codes above 30.
-size_t OutputBytesPerPixel(uint32_t code);
-
-// Destination bytes that `count` pixels need under `code`. YUV 4:2:2 rounds up to whole pairs;
-// unknown codes get room for the widest layout.
-size_t DestinationBytes(uint32_t code, size_t count);
 
 enum class RgbLayout { Rgb8, Bgr8, Rgba8, Bgra8 };
 size_t SourceBytesPerPixel(RgbLayout layout);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <functional>
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 namespace {
 
@@ -41,20 +43,7 @@ CygmRgb ColourOf(int y, int c1, int c2)
             ClampQ10(luma + 4645L * c2 - 959L * c1)};
 }
 
-// Stores a pixel of codes 0 to 5; the fourth byte of codes 2 and 4 stays.
-void Put(Bytes& dst, size_t at, uint32_t code, const CygmRgb& c)
-{
-    switch (code) {
-    case 0: dst[at] = Luma601(c.r, c.g, c.b); break;
-    case 5: dst[at] = Luma709(c.r, c.g, c.b); break;
-    case 1: case 2:
-        dst[at] = uint8_t(c.b), dst[at + 1] = uint8_t(c.g), dst[at + 2] = uint8_t(c.r);
-        break;
-    default:
-        dst[at] = uint8_t(c.r), dst[at + 1] = uint8_t(c.g), dst[at + 2] = uint8_t(c.b);
-        break;
-    }
-}
+void Put(Bytes& dst, size_t at, uint32_t code, const CygmRgb& c) { StoreColour8(&dst[at], code, c.r, c.g, c.b); }
 
 int FloorShift8(int v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
 

@@ -1,5 +1,7 @@
 #include "reference/packed_reference.h"
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 
 namespace {
@@ -13,17 +15,9 @@ struct OutputShape {
 
 bool ShapeOf(uint32_t code, OutputShape& shape)
 {
-    switch (code) {
-    case 0: case 5: shape = {1, 1, false}; return true;
-    case 1: case 3: shape = {3, 3, false}; return true;
-    case 2: case 4: shape = {4, 3, false}; return true;
-    default: break;
-    }
-    const size_t bytes = OutputBytesPerPixel(code);
-    if (bytes == 2) shape = {2, 1, true};
-    else if (bytes == 6) shape = {6, 3, true};
-    else if (bytes == 8) shape = {8, 3, true};
-    else return false;
+    OutputCode c;
+    if (!DescribeOutputCode(code, c) || c.kind == OutputCode::Yuv422) return false;
+    shape = {c.PixelBytes(), c.channels == 1 ? 1u : 3u, c.Words()};
     return true;
 }
 
@@ -44,11 +38,8 @@ void PutGrey(Bytes& dst, size_t pixel, const OutputShape& shape, uint8_t v8, uns
 // The word codes of one depth: both mono weightings, BGR, RGB, BGRA and RGBA.
 bool IsWordCodeOfDepth(uint32_t code, unsigned depth)
 {
-    switch (depth) {
-    case 10: return code == 11 || code == 12 || code == 17 || code == 24 || code == 20 || code == 27;
-    case 12: return code == 13 || code == 14 || code == 18 || code == 25 || code == 21 || code == 28;
-    default: return false;
-    }
+    OutputCode c;
+    return (depth == 10 || depth == 12) && DescribeOutputCode(code, c) && c.Words() && c.bits == depth;
 }
 
 }  // namespace

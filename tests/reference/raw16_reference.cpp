@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 
 namespace {
@@ -82,15 +84,10 @@ void Demosaic(Bytes& dst, const std::vector<uint32_t>& samples, uint32_t width, 
 
 size_t Raw16OutputBytesPerPixel(uint32_t code)
 {
-    switch (code) {
-    case 0: case 5: return 1;
-    case 1: case 3: return 3;
-    case 2: case 4: return 4;
-    case 7: case 8: return 2;
-    case 9: case 10: return 6;
-    case 23: case 30: return 8;
-    default: return 0;
-    }
+    // Every 8-bit code but YUV 4:2:2, and the 16-bit words.
+    OutputCode c;
+    if (!DescribeOutputCode(code, c) || c.kind == OutputCode::Yuv422 || (c.Words() && c.bits != 16)) return 0;
+    return c.PixelBytes();
 }
 
 bool RefRaw16Demosaic2x2(Bytes& dst, const Bytes& src, uint32_t width, uint32_t height, uint32_t code,

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 
 namespace {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 
 namespace {
@@ -43,21 +45,7 @@ int Clamp255(int x) { return x < 0 ? 0 : x > 255 ? 255 : x; }
 
 void PutPixel(Bytes& dst, size_t pixel, uint32_t code, const Rgb& c)
 {
-    const size_t at = pixel * OutputBytesPerPixel(code);
-    switch (code) {
-    case 0: dst[at] = Luma601(c.r, c.g, c.b); break;
-    case 5: dst[at] = Luma709(c.r, c.g, c.b); break;
-    case 1: case 2:
-        dst[at] = static_cast<uint8_t>(c.b);
-        dst[at + 1] = static_cast<uint8_t>(c.g);
-        dst[at + 2] = static_cast<uint8_t>(c.r);
-        break;
-    case 3: case 4:
-        dst[at] = static_cast<uint8_t>(c.r);
-        dst[at + 1] = static_cast<uint8_t>(c.g);
-        dst[at + 2] = static_cast<uint8_t>(c.b);
-        break;
-    }
+    StoreColour8(&dst[pixel * OutputBytesPerPixel(code)], code, c.r, c.g, c.b);
 }
 
 // Converts the whole groups of kPixels pixels among `count`; lumaAt says where each Y sits inside a

@@ -13,16 +13,14 @@
 
 namespace zlvtest {
 
-using BayerRun = GuardedRun;
-
 // ZlvImageTransform from a W x H Bayer source described by `source` with `pattern` into the destination
 // layout that selects `code`.
-inline BayerRun RunBayerRoute(const std::vector<uint8_t>& src, const std::vector<uint8_t>& prefill, uint32_t width,
-                              uint32_t height, const PixelDesc& source, uint32_t pattern, uint32_t code,
-                              const ZlvTransformOption* options, uint32_t optionCount)
+inline GuardedRun RunBayerRoute(const std::vector<uint8_t>& src, const std::vector<uint8_t>& prefill, uint32_t width,
+                                uint32_t height, const PixelDesc& source, uint32_t pattern, uint32_t code,
+                                const ZlvTransformOption* options, uint32_t optionCount)
 {
-    return RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
-        ZlvImageRecord in = ImageRecord(const_cast<uint8_t*>(s), width, height, source);
+    return RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+        ZlvImageRecord in = ImageRecord(s, width, height, source);
         in.ImageInfo.PixelInfo.BayerPattern = pattern;
         ZlvImageRecord out = ImageRecord(d, width, height, DestinationFor(code));
         return ZlvImageTransform(&in, &out, options, optionCount);

@@ -54,15 +54,15 @@ inline void ExpectMatchesReference(const CountTransformCase& t, const std::vecto
                     t.ref(expected, src, count, code);
 
                     ScopedThreadCount scoped(threads);
-                    const GuardedRun run = RunOnGuardedBuffers(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
+                    const GuardedRun run = RunGuarded(src, prefill, placement, [&](uint8_t* d, const uint8_t* s) {
                         return t.fn(d, s, static_cast<uint32_t>(count), code);
                     });
-                    const auto same = SameBytes(expected, run.dst);
-                    if (run.status != 0 || !same || !run.canaryIntact) {
+                    const auto same = SameBytes(expected, run.dst());
+                    if (run.status != 0 || !same || !run.canariesIntact) {
                         failed = true;
                         ADD_FAILURE() << t.name << " code " << code << ", count " << count << ", " << threads
                                       << " threads, " << placement.name << ": status " << run.status << ", canary "
-                                      << (run.canaryIntact ? "intact" : "overwritten") << ", " << same.message();
+                                      << (run.canariesIntact ? "intact" : "overwritten") << ", " << same.message();
                     }
                 }
             }
@@ -80,12 +80,12 @@ inline void ExpectRefusesUnservedCodes(const CountTransformCase& t, const std::v
     for (uint32_t code : codes) {
         zlvref::Bytes probe = prefill;
         if (t.ref(probe, src, count, code)) continue;
-        const GuardedRun run = RunOnGuardedBuffers(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+        const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
             return t.fn(d, s, static_cast<uint32_t>(count), code);
         });
         EXPECT_EQ(run.status, ZlvErrorNotImplemented) << t.name << " code " << code;
-        EXPECT_TRUE(SameBytes(prefill, run.dst)) << t.name << " code " << code;
-        EXPECT_TRUE(run.canaryIntact) << t.name << " code " << code;
+        EXPECT_TRUE(SameBytes(prefill, run.dst())) << t.name << " code " << code;
+        EXPECT_TRUE(run.canariesIntact) << t.name << " code " << code;
     }
 }
 
@@ -96,19 +96,16 @@ inline void ExpectArgumentCase(CountTransform fn, const char* name, bool nullDst
 {
     const zlvref::Bytes src = RandomBytes(sourceBytes, 1);
     const zlvref::Bytes prefill = RandomBytes(64, 2);
-    GuardedBuffer source(src.size());
-    source.assign(src);
-    CanaryBuffer destination(prefill.size());
-    destination.assign(prefill);
-    const ZlvErrorType status =
-        fn(nullDst ? nullptr : destination.data(), nullSrc ? nullptr : source.data(), count, code);
+    const GuardedRun run = RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, const uint8_t* s) {
+        return fn(nullDst ? nullptr : d, nullSrc ? nullptr : s, count, code);
+    });
     const std::string where = std::string(name) + " dst " + (nullDst ? "null" : "set") + ", src " +
                               (nullSrc ? "null" : "set") + ", count " + std::to_string(count) + ", code " +
                               std::to_string(code);
-    EXPECT_EQ(status, expected) << where;
-    EXPECT_TRUE(SameBytes(prefill, destination.bytes())) << where;
-    EXPECT_TRUE(destination.canaryIntact()) << where;
-    EXPECT_TRUE(SameBytes(src, source.bytes())) << where;
+    EXPECT_EQ(run.status, expected) << where;
+    EXPECT_TRUE(SameBytes(prefill, run.dst())) << where;
+    EXPECT_TRUE(run.canariesIntact) << where;
+    EXPECT_TRUE(SameBytes(src, run.src)) << where;
 }
 
 // A worked example: `count` pixels of `src` converted into a destination prefilled with `marker` must

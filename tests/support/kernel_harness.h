@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -53,77 +55,6 @@ inline bool WorthRunning(size_t pixels, int threads, const Placement& placement)
     return pixels < kLargeImagePixels || (threads == 7 && placement.guard == Guard::After);
 }
 
-struct GuardedRun {
-    int32_t status;
-    std::vector<uint8_t> dst;
-    bool canaryIntact;
-    bool sourceIntact;  // the source holds what it held before the call
-};
-
-// Copies `src` and `prefill` into guarded buffers placed as `placement` says, calls
-// call(dstPointer, srcPointer) and returns its status with the destination's bytes afterwards (and
-// whether the source was left alone).
-template <class Call>
-GuardedRun RunOnGuardedBuffers(const std::vector<uint8_t>& src, const std::vector<uint8_t>& prefill,
-                               const Placement& placement, Call&& call)
-{
-    GuardedBuffer source(src.size(), placement.guard, placement.offset);
-    source.assign(src);
-    CanaryBuffer destination(prefill.size(), placement.guard, placement.offset);
-    destination.assign(prefill);
-    const int32_t status = call(destination.data(), static_cast<const uint8_t*>(source.data()));
-    return {status, destination.bytes(), destination.canaryIntact(), source.bytes() == src};
-}
-
-// For calls that may write their source as well (the integer demosaics): both buffers get canaries, and
-// both come back with the status (of either family, hence 64 bits).
-struct WritableSourceRun {
-    int64_t status;
-    std::vector<uint8_t> dst, src;
-    bool canariesIntact;
-};
-
-template <class Call>
-WritableSourceRun RunWithWritableSource(const std::vector<uint8_t>& src, const std::vector<uint8_t>& prefill,
-                                        const Placement& placement, Call&& call)
-{
-    CanaryBuffer source(src.size(), placement.guard, placement.offset);
-    source.assign(src);
-    CanaryBuffer destination(prefill.size(), placement.guard, placement.offset);
-    destination.assign(prefill);
-    const int64_t status = call(destination.data(), source.data());
-    return {status, destination.bytes(), source.bytes(), destination.canaryIntact() && source.canaryIntact()};
-}
-
-// Equal bytes, or a message with the first differing byte (and its row, when rows are given).
-inline ::testing::AssertionResult SameBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual,
-                                            size_t bytesPerRow = 0)
-{
-    if (expected.size() != actual.size())
-        return ::testing::AssertionFailure()
-               << "size " << actual.size() << ", expected " << expected.size();
-    size_t first = expected.size(), differing = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i] == actual[i]) continue;
-        if (differing++ == 0) first = i;
-    }
-    if (differing == 0) return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure();
-    failure << differing << " of " << expected.size() << " bytes differ; first at byte " << first;
-    if (bytesPerRow != 0) failure << " (row " << first / bytesPerRow << ", byte " << first % bytesPerRow << " of the row)";
-    failure << ": expected " << int(expected[first]) << ", got " << int(actual[first]);
-    return failure;
-}
-
-// The entry of `table` called `name` (a test's own table of transforms).
-template <class Entry, size_t N>
-const Entry& FindByName(const Entry (&table)[N], const std::string& name)
-{
-    for (const Entry& entry : table)
-        if (name == entry.name) return entry;
-    throw std::logic_error("no transform " + name);
-}
-
 // Makes the pages under [data, data + size) read-only while it lives, so that any write faults.
 class ScopedReadOnly {
 public:
@@ -146,5 +77,120 @@ private:
     size_t size_ = 0;
     bool ok_ = false;
 };
+
+using ByteVector = std::vector<uint8_t>;
+using ByteVectors = std::vector<ByteVector>;
+
+// During a guarded run the source pages are either writable (for calls that write their source, and
+// checked afterwards for the others) or read-only, so that a write faults at once.
+enum class SourcePages { Writable, ReadOnly };
+
+struct GuardedRun {
+    int64_t status;          // of either family, hence 64 bits
+    ByteVectors dsts;        // every destination afterwards
+    ByteVector src;          // the source afterwards
+    bool canariesIntact;     // around every destination and the source
+    bool sourceIntact;       // the source holds what it held before the call
+    const ByteVector& dst() const { return dsts.front(); }
+};
+
+// Copies `src` and each of `prefills` into canary buffers placed as `placement` says, calls
+// call(destinationPointers, sourcePointer) and returns its status with every buffer's bytes afterwards.
+template <class Call>
+GuardedRun RunGuarded(const ByteVector& src, const ByteVectors& prefills, const Placement& placement,
+                      SourcePages pages, Call&& call)
+{
+    CanaryBuffer source(src.size(), placement.guard, placement.offset);
+    source.assign(src);
+    std::vector<std::unique_ptr<CanaryBuffer>> destinations;
+    std::vector<uint8_t*> pointers;
+    for (const ByteVector& prefill : prefills) {
+        destinations.push_back(std::make_unique<CanaryBuffer>(prefill.size(), placement.guard, placement.offset));
+        destinations.back()->assign(prefill);
+        pointers.push_back(destinations.back()->data());
+    }
+    int64_t status;
+    {
+        std::optional<ScopedReadOnly> readOnly;
+        if (pages == SourcePages::ReadOnly) {
+            readOnly.emplace(source.data(), src.size());
+            if (!readOnly->ok()) ADD_FAILURE() << "the source could not be made read-only";
+        }
+        status = call(pointers, source.data());
+    }
+    GuardedRun run{status, {}, source.bytes(), source.canaryIntact(), false};
+    run.sourceIntact = run.src == src;
+    for (const auto& d : destinations) {
+        run.dsts.push_back(d->bytes());
+        run.canariesIntact = run.canariesIntact && d->canaryIntact();
+    }
+    return run;
+}
+
+// The same with one destination: call(destinationPointer, sourcePointer).
+template <class Call>
+GuardedRun RunGuarded(const ByteVector& src, const ByteVector& prefill, const Placement& placement, Call&& call,
+                      SourcePages pages = SourcePages::Writable)
+{
+    return RunGuarded(src, ByteVectors{prefill}, placement, pages,
+                      [&](const std::vector<uint8_t*>& dsts, uint8_t* s) { return call(dsts[0], s); });
+}
+
+// An image converted in place: it is the run's source, and the run has no destination.
+template <class Call>
+GuardedRun RunInPlace(const ByteVector& image, const Placement& placement, Call&& call,
+                      SourcePages pages = SourcePages::Writable)
+{
+    return RunGuarded(image, ByteVectors{}, placement, pages,
+                      [&](const std::vector<uint8_t*>&, uint8_t* pixels) { return call(pixels); });
+}
+
+inline ByteVectors RandomBuffers(const std::vector<size_t>& sizes, uint32_t& seed)
+{
+    ByteVectors buffers;
+    for (size_t size : sizes) buffers.push_back(RandomBytes(size, ++seed));
+    return buffers;
+}
+
+// Equal bytes, or a message with the first differing byte (and its row, when rows are given).
+inline ::testing::AssertionResult SameBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual,
+                                            size_t bytesPerRow = 0)
+{
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure()
+               << "size " << actual.size() << ", expected " << expected.size();
+    size_t first = expected.size(), differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] == actual[i]) continue;
+        if (differing++ == 0) first = i;
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << differing << " of " << expected.size() << " bytes differ; first at byte " << first;
+    if (bytesPerRow != 0) failure << " (row " << first / bytesPerRow << ", byte " << first % bytesPerRow << " of the row)";
+    failure << ": expected " << int(expected[first]) << ", got " << int(actual[first]);
+    return failure;
+}
+
+// Compares every destination; the message names the first buffer that differs.
+inline ::testing::AssertionResult SameBuffers(const ByteVectors& expected, const ByteVectors& actual)
+{
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << actual.size() << " buffers, expected " << expected.size();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto same = SameBytes(expected[i], actual[i]);
+        if (!same) return ::testing::AssertionFailure() << "buffer " << i << ": " << same.message();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The entry of `table` called `name` (a test's own table of transforms).
+template <class Entry, size_t N>
+const Entry& FindByName(const Entry (&table)[N], const std::string& name)
+{
+    for (const Entry& entry : table)
+        if (name == entry.name) return entry;
+    throw std::logic_error("no transform " + name);
+}
 
 }  // namespace zlvtest

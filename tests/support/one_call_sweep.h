@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,8 +15,6 @@
 #include "support/kernel_harness.h"
 
 namespace zlvtest {
-
-using ByteVector = std::vector<uint8_t>;
 
 struct Shape {
     uint32_t width, height;
@@ -39,53 +36,12 @@ struct OneCallCase {
     OneCallInvoke call;
 };
 
-struct OneCallRun {
-    int32_t status;
-    std::vector<ByteVector> dsts;
-    bool canariesIntact;
-};
-
-// One call on guarded copies of `src` and `prefills`; the source pages are read-only during the call.
-inline OneCallRun RunOneCall(const ByteVector& src, const std::vector<ByteVector>& prefills, const Placement& placement,
+// A one-call on guarded copies of the source and destinations; the source pages are read-only.
+inline GuardedRun RunOneCall(const ByteVector& src, const ByteVectors& prefills, const Placement& placement,
                              Shape shape, const OneCallInvoke& call)
 {
-    GuardedBuffer source(src.size(), placement.guard, placement.offset);
-    source.assign(src);
-    std::vector<std::unique_ptr<CanaryBuffer>> destinations;
-    std::vector<uint8_t*> pointers;
-    for (const ByteVector& prefill : prefills) {
-        destinations.push_back(std::make_unique<CanaryBuffer>(prefill.size(), placement.guard, placement.offset));
-        destinations.back()->assign(prefill);
-        pointers.push_back(destinations.back()->data());
-    }
-    int32_t status;
-    {
-        ScopedReadOnly readOnly(source.data(), src.size());
-        status = call(pointers, source.data(), shape);
-    }
-    OneCallRun run{status, {}, true};
-    for (const auto& d : destinations) {
-        run.dsts.push_back(d->bytes());
-        run.canariesIntact = run.canariesIntact && d->canaryIntact();
-    }
-    return run;
-}
-
-inline std::vector<ByteVector> RandomPrefills(const std::vector<size_t>& sizes, uint32_t& seed)
-{
-    std::vector<ByteVector> prefills;
-    for (size_t size : sizes) prefills.push_back(RandomBytes(size, ++seed));
-    return prefills;
-}
-
-// Compares every destination; the message names the first buffer that differs.
-inline ::testing::AssertionResult SameBuffers(const std::vector<ByteVector>& expected, const std::vector<ByteVector>& actual)
-{
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const auto same = SameBytes(expected[i], actual[i]);
-        if (!same) return ::testing::AssertionFailure() << "buffer " << i << ": " << same.message();
-    }
-    return ::testing::AssertionSuccess();
+    return RunGuarded(src, prefills, placement, SourcePages::ReadOnly,
+                      [&](const std::vector<uint8_t*>& dsts, const uint8_t* s) { return call(dsts, s, shape); });
 }
 
 // Every shape at 1, 2, 3 and 7 threads and both placements (large shapes once); reports the first
@@ -97,12 +53,12 @@ inline void ExpectOneCallMatches(const OneCallCase& t, const std::vector<Shape>&
             for (const Placement& placement : kPlacements) {
                 if (!WorthRunning(shape.Pixels(), threads, placement)) continue;
                 const ByteVector src = RandomBytes(t.sourceBytes(shape), ++seed);
-                const std::vector<ByteVector> prefills = RandomPrefills(t.destinationBytes(shape), seed);
+                const std::vector<ByteVector> prefills = RandomBuffers(t.destinationBytes(shape), seed);
                 std::vector<ByteVector> expected = prefills;
                 t.reference(expected, src, shape);
 
                 ScopedThreadCount scoped(threads);
-                const OneCallRun run = RunOneCall(src, prefills, placement, shape, t.call);
+                const GuardedRun run = RunOneCall(src, prefills, placement, shape, t.call);
                 const auto same = SameBuffers(expected, run.dsts);
                 if (run.status != 0 || !same || !run.canariesIntact) {
                     ADD_FAILURE() << t.name << " " << Describe(shape) << ", " << threads << " threads, " << placement.name
@@ -126,9 +82,9 @@ inline void ExpectRefusals(const OneCallCase& t, Shape buffers, const std::vecto
 {
     uint32_t seed = 0x5EED;
     const ByteVector src = RandomBytes(t.sourceBytes(buffers), seed);
-    const std::vector<ByteVector> prefills = RandomPrefills(t.destinationBytes(buffers), seed);
+    const std::vector<ByteVector> prefills = RandomBuffers(t.destinationBytes(buffers), seed);
     for (const Refusal& r : refusals) {
-        const OneCallRun run = RunOneCall(src, prefills, kPlacements[0], buffers, r.call);
+        const GuardedRun run = RunOneCall(src, prefills, kPlacements[0], buffers, r.call);
         EXPECT_EQ(run.status, expected) << t.name << ": " << r.what;
         EXPECT_TRUE(SameBuffers(prefills, run.dsts)) << t.name << ": " << r.what;
         EXPECT_TRUE(run.canariesIntact) << t.name << ": " << r.what;
@@ -154,14 +110,12 @@ inline void ExpectInPlaceMatches(const InPlaceCase& t, const std::vector<Shape>&
                 ByteVector expected = src;
                 t.reference(expected, src, shape);
 
-                GuardedBuffer buffer(src.size(), placement.guard, placement.offset);
-                buffer.assign(src);
                 ScopedThreadCount scoped(threads);
-                const int32_t status = t.call(buffer.data(), shape);
-                const auto same = SameBytes(expected, buffer.bytes());
-                if (status != 0 || !same) {
+                const GuardedRun run = RunInPlace(src, placement, [&](uint8_t* image) { return t.call(image, shape); });
+                const auto same = SameBytes(expected, run.src);
+                if (run.status != 0 || !same) {
                     ADD_FAILURE() << t.name << " in place " << Describe(shape) << ", " << threads << " threads, "
-                                  << placement.name << ": status " << status << ", " << same.message();
+                                  << placement.name << ": status " << run.status << ", " << same.message();
                     return;
                 }
             }

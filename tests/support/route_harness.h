@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "reference/convert_reference.h"
+#include "reference/output_codes.h"
 #include "support/guarded_buffer.h"
+#include "support/kernel_harness.h"
 
 namespace zlvtest {
 
@@ -41,59 +43,35 @@ inline ZlvImageRecord ImageRecord(void* data, uint32_t width, uint32_t height, c
     return r;
 }
 
-// A destination description that selects output code `code` (0 to 30).
+// A destination description that selects output code `code` (0 to 30): BitsPerPixel from the pixel's
+// bytes, BitsUsed from its channels (the fourth included), colour space 1 for the BT.709 codes.
 inline PixelDesc DestinationFor(uint32_t code)
 {
-    const uint32_t mono = ZlvPixelLayoutMono, rgb = ZlvPixelLayoutRgb, bgr = ZlvPixelLayoutBgr,
-                   rgba = ZlvPixelLayoutRgba, bgra = ZlvPixelLayoutBgra, yuv = ZlvPixelLayoutYuv422;
-    // BitsPerPixel, BitsUsed, layout, and colour space 1 for the BT.709 codes.
-    static const uint32_t shapes[31][4] = {
-        {8, 8, mono, 0},    {24, 24, bgr, 0},   {32, 32, bgra, 0},  {24, 24, rgb, 0},   {32, 32, rgba, 0},
-        {8, 8, mono, 1},    {16, 16, yuv, 0},   {16, 16, mono, 0},  {16, 16, mono, 1},  {48, 48, bgr, 0},
-        {48, 48, rgb, 0},   {16, 10, mono, 0},  {16, 10, mono, 1},  {16, 12, mono, 0},  {16, 12, mono, 1},
-        {16, 14, mono, 0},  {16, 14, mono, 1},  {48, 30, bgr, 0},   {48, 36, bgr, 0},   {48, 42, bgr, 0},
-        {64, 40, bgra, 0},  {64, 48, bgra, 0},  {64, 56, bgra, 0},  {64, 64, bgra, 0},  {48, 30, rgb, 0},
-        {48, 36, rgb, 0},   {48, 42, rgb, 0},   {64, 40, rgba, 0},  {64, 48, rgba, 0},  {64, 56, rgba, 0},
-        {64, 64, rgba, 0},
-    };
-    const uint32_t* s = shapes[code];
-    PixelDesc d{s[0], s[1], s[2]};
-    d.colorSpace = s[3];
+    zlvref::OutputCode c{};
+    zlvref::DescribeOutputCode(code, c);
+    using K = zlvref::OutputCode::Kind;
+    const bool four = c.channels == 4;
+    const uint32_t layout = c.kind == K::Mono     ? uint32_t(ZlvPixelLayoutMono)
+                            : c.kind == K::Yuv422 ? uint32_t(ZlvPixelLayoutYuv422)
+                            : c.kind == K::Bgr    ? uint32_t(four ? ZlvPixelLayoutBgra : ZlvPixelLayoutBgr)
+                                                  : uint32_t(four ? ZlvPixelLayoutRgba : ZlvPixelLayoutRgb);
+    const uint32_t bitsPerPixel = uint32_t(c.PixelBytes() * 8);
+    const uint32_t bitsUsed = c.kind == K::Yuv422 ? 16 : c.channels * c.bits;
+    PixelDesc d{bitsPerPixel, bitsUsed, layout};
+    d.colorSpace = c.bt709 ? 1 : 0;
     return d;
 }
 
-struct RouteRun {
-    int32_t status;
-    std::vector<uint8_t> dst;
-    bool canaryIntact;
-    bool sourceIntact;
-};
-
 // ZlvImageTransform of a W x H image from a copy of `src` (ending at a guard page) into a canary
 // destination prefilled with `prefill`.
-inline RouteRun RunImageTransform(const std::vector<uint8_t>& src, const PixelDesc& source, uint32_t width,
-                                  uint32_t height, const PixelDesc& destination, const std::vector<uint8_t>& prefill)
+inline GuardedRun RunImageTransform(const std::vector<uint8_t>& src, const PixelDesc& source, uint32_t width,
+                                    uint32_t height, const PixelDesc& destination, const std::vector<uint8_t>& prefill)
 {
-    GuardedBuffer in(src.size());
-    in.assign(src);
-    CanaryBuffer out(prefill.size());
-    out.assign(prefill);
-    const ZlvImageRecord s = ImageRecord(in.data(), width, height, source);
-    ZlvImageRecord d = ImageRecord(out.data(), width, height, destination);
-    const int32_t status = ZlvImageTransform(&s, &d, nullptr, 0);
-    return {status, out.bytes(), out.canaryIntact(), in.bytes() == src};
-}
-
-// The per-format transform called directly on guarded copies (valid pointers even for empty images).
-inline RouteRun RunDirect(const std::vector<uint8_t>& src, const std::vector<uint8_t>& prefill,
-                          const std::function<int32_t(void*, const void*)>& call)
-{
-    GuardedBuffer in(src.size());
-    in.assign(src);
-    CanaryBuffer out(prefill.size());
-    out.assign(prefill);
-    const int32_t status = call(out.data(), in.data());
-    return {status, out.bytes(), out.canaryIntact(), in.bytes() == src};
+    return RunGuarded(src, prefill, kPlacements[0], [&](uint8_t* d, uint8_t* s) {
+        const ZlvImageRecord in = ImageRecord(s, width, height, source);
+        ZlvImageRecord out = ImageRecord(d, width, height, destination);
+        return ZlvImageTransform(&in, &out, nullptr, 0);
+    });
 }
 
 // ZlvImageTransform of a W x H image into the destination layout of `code` must give `expected`. With
@@ -111,17 +89,17 @@ inline void ExpectRouteGives(const std::string& what, const PixelDesc& source, u
     const std::vector<uint8_t> src = RandomBytes(std::max<size_t>(sourceBytes, 1), seed);
     const std::vector<uint8_t> prefill =
         RandomBytes(std::max<size_t>(zlvref::DestinationBytes(code, size_t(width) * height), 1), seed + 1);
-    const RouteRun routed = RunImageTransform(src, source, width, height, destination, prefill);
+    const GuardedRun routed = RunImageTransform(src, source, width, height, destination, prefill);
     EXPECT_EQ(routed.status, expected);
-    EXPECT_TRUE(routed.canaryIntact);
+    EXPECT_TRUE(routed.canariesIntact);
     EXPECT_TRUE(routed.sourceIntact) << "the source was written";
     if (expected != 0) {
-        EXPECT_TRUE(routed.dst == prefill) << "destination written";
+        EXPECT_TRUE(routed.dst() == prefill) << "destination written";
     }
     if (direct) {
-        const RouteRun straight = RunDirect(src, prefill, direct);
+        const GuardedRun straight = RunGuarded(src, prefill, kPlacements[0], direct);
         EXPECT_EQ(straight.status, expected) << "direct call";
-        EXPECT_TRUE(routed.dst == straight.dst) << "bytes differ from the direct call";
+        EXPECT_TRUE(routed.dst() == straight.dst()) << "bytes differ from the direct call";
     }
 }
 
