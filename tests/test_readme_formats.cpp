@@ -171,9 +171,11 @@ std::string Hex(uint32_t code)
 // The README's name of a code matches the library's table of names where the code has one.
 void ExpectKnownName(const std::string& name, uint32_t code)
 {
-    for (const zlvtest::KnownPixelFormat& known : zlvtest::KnownPixelFormats())
-        if (known.code == code && known.name)
+    for (const zlvtest::KnownPixelFormat& known : zlvtest::KnownPixelFormats()) {
+        if (known.code == code && known.name) {
             EXPECT_EQ(strcasecmp(known.name, name.c_str()), 0) << name << " " << Hex(code);
+        }
+    }
 }
 
 TEST(ReadmeFormats, EveryKnownCodeIsListedOnce)
