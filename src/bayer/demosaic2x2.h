@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "core/output_format.h"
+#include "core/pack_row.h"
 #include "core/row_cursor.h"
 #include "core/row_driver.h"
 #include "core/samples.h"
@@ -65,6 +66,26 @@ size_t RunVectorRow(VectorDemosaicStreamRow vector, uint8_t* out, const PackedSt
     return vector(out, a.stream.data, a.first, b.first, width, firstLeads);
 }
 
+// A vector row through the output stage: the row's windows decoded in runs, each packed into the output.
+struct VectorPackedRow {
+    VectorDemosaicRunRow decode = nullptr;
+    PackRun pack = nullptr;
+    explicit operator bool() const { return decode != nullptr && pack != nullptr; }
+};
+
+// The packed row of output `code`, empty where the processor has no vector rows.
+inline VectorPackedRow PackedRowOf(uint32_t code) { return {DemosaicRow2x2ToRun(), SelectPackRun(code)}; }
+
+// Pixels [0, width - 2) of a row of 8-bit samples through the output stage, pixelBytes a pixel of `out`.
+inline size_t RunVectorRow(const VectorPackedRow& vector, uint8_t* out, const uint8_t* a, const uint8_t* b,
+                           size_t width, bool firstIsRed, size_t pixelBytes)
+{
+    if (width < kDecodeStep + 2) return 0;
+    DecodeAndPack(out, pixelBytes, 0, width - 2, vector.pack,
+                  [&](DecodedRun& run, size_t x, size_t n) { vector.decode(run, a, b, x, n, firstIsRed); });
+    return width - 2;
+}
+
 // Writes pixels of one output code into one destination row; `vector`, where the caller has one for
 // this output, converts a leading run of the row.
 template <class Writer, class VectorRow = VectorDemosaicRow>
@@ -74,15 +95,18 @@ struct PixelRowSink {
 
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
-        Writer::Store(row + x * Writer::kBytes, p0.r, p0.g, p0.b);
-        Writer::Store(row + (x + 1) * Writer::kBytes, p1.r, p1.g, p1.b);
+        Writer::StorePair(row + x * Writer::kBytes, p0.r, p0.g, p0.b, p1.r, p1.g, p1.b);
     }
 
     template <class Samples, bool FirstIsRed>
     size_t VectorPixels(const typename Samples::Row& a, const typename Samples::Row& b, size_t width)
     {
-        if constexpr (kHasVectorRows<Samples>)
+        if constexpr (std::is_same_v<VectorRow, VectorPackedRow>) {
+            if constexpr (std::is_same_v<Samples, ByteSamples>)
+                if (vector) return RunVectorRow(vector, row, a, b, width, FirstIsRed, Writer::kBytes);
+        } else if constexpr (kHasVectorRows<Samples>) {
             if (vector) return RunVectorRow(vector, row, a, b, width, FirstIsRed == Writer::kFormat.rgbOrder);
+        }
         return 0;
     }
     void RepeatPrevious(size_t x)

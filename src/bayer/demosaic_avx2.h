@@ -9,6 +9,8 @@
 
 namespace zlv {
 
+struct DecodedRun;
+
 // 2x2 demosaic of one row of 8-bit samples, for rows A and B as the plain row rule names them; covers
 // pixels [0, n) with n even and n <= width - 2. `firstLeads`: the window's first colour is stored as a
 // pixel's first byte (3-byte outputs), or is blue (luma outputs, which weigh as BGR would).
@@ -21,6 +23,13 @@ using VectorDemosaicRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8
 using VectorDemosaicRow3x3 = size_t (*)(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
                                         size_t width, bool redRow, bool ownFirst, bool rgbOrder);
 VectorDemosaicRow3x3 DemosaicRow3x3To3Bytes();
+
+// The 2x2 windows of one row of 8-bit samples as red, green and blue planes, for the output stage: pixels
+// [x, x + n) of the row into planes [0, n), with x and n even, n at least 32 and x + n <= width - 2.
+// `firstIsRed`: the window's first colour is red.
+using VectorDemosaicRunRow = void (*)(DecodedRun& run, const uint8_t* a, const uint8_t* b, size_t x, size_t n,
+                                      bool firstIsRed);
+VectorDemosaicRunRow DemosaicRow2x2ToRun();
 
 // Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
 VectorDemosaicRow DemosaicRow2x2To3Bytes();

@@ -4,14 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/output_format.h"
+
 namespace zlv {
 
-// YUV 4:2:2 (U Y0 V Y1) from 8-bit Bayer data by the 2x2 demosaic. Checks nothing: buffers non-null,
-// width and height even and at least 2, `pattern` exchanged.
-void DemosaicRaw8ToYuv422(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
-                          uint32_t pattern);
+// What the 2x2 demosaic of 8-bit samples serves: every 8-bit output, YUV 4:2:2 and the Mono16 words.
+constexpr bool IsRaw8DemosaicOutput(uint32_t code) { return IsByteOrMono16Output(code) || code == OutputYuv422; }
 
-// Output codes 0 to 5, 7 and 8 by the 2x2 demosaic; returns false for any other code (nothing written).
+// The 2x2 demosaic of 8-bit Bayer data, for the codes it serves; returns false for any other code
+// (nothing written). Checks nothing else: buffers non-null, width and height at least 2 (the width even
+// for YUV 4:2:2), `pattern` exchanged.
 bool DemosaicRaw8(uint8_t* destination, const uint8_t* source, size_t width, size_t height, uint32_t code,
                   uint32_t pattern);
 

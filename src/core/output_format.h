@@ -71,14 +71,48 @@ inline void StoreWord(uint8_t* p, uint32_t v)
     std::memcpy(p, &w, 2);  // the host is little-endian, as the outputs are
 }
 
-// Stores one pixel of output `Code` from channel values of `SourceBits` bits. Colour channels drop the
+// The 8-bit BT.601 studio-range form of an R, G, B byte triple, shifts flooring: luma with its offset of
+// 16 (16 to 235), chroma without its offset of 128.
+struct StudioYCbCr {
+    uint32_t y;
+    int32_t cb, cr;
+};
+
+// The weights of each component, each sum rounded by 128 before the shift by 8.
+struct StudioWeights {
+    int32_t red, green, blue;
+};
+inline constexpr StudioWeights kStudioY{66, 129, 25}, kStudioCb{-38, -74, 112}, kStudioCr{112, -94, -18};
+
+inline StudioYCbCr StudioYCbCrOf(uint32_t red, uint32_t green, uint32_t blue)
+{
+    const int32_t r = static_cast<int32_t>(red), g = static_cast<int32_t>(green), b = static_cast<int32_t>(blue);
+    auto weigh = [&](const StudioWeights& k) { return (k.red * r + k.green * g + k.blue * b + 128) >> 8; };
+    return {static_cast<uint32_t>(weigh(kStudioY) + 16), weigh(kStudioCb), weigh(kStudioCr)};
+}
+
+// The YUV 4:2:2 group U Y0 V Y1 of two pixels: studio-range lumas, and each chroma the floor of the mean
+// of the two pixels' offset chroma.
+inline void StoreYuv422Pair(uint8_t* p, uint32_t r0, uint32_t g0, uint32_t b0, uint32_t r1, uint32_t g1,
+                            uint32_t b1)
+{
+    const StudioYCbCr first = StudioYCbCrOf(r0, g0, b0), second = StudioYCbCrOf(r1, g1, b1);
+    p[0] = static_cast<uint8_t>((first.cb + 128 + second.cb + 128) >> 1);
+    p[1] = static_cast<uint8_t>(first.y);
+    p[2] = static_cast<uint8_t>((first.cr + 128 + second.cr + 128) >> 1);
+    p[3] = static_cast<uint8_t>(second.y);
+}
+
+// Stores pixels of output `Code` from channel values of `SourceBits` bits. Colour channels drop the
 // bits that the output has not; a luma keeps the 8-bit weights and shifts by 8 plus those bits, so an
 // 8-bit source gives its 8-bit luma in a 16-bit word unscaled. The fourth channel is never written.
+// YUV 4:2:2 (of 8-bit channels) is stored in pixel pairs only, two bytes a pixel.
 template <uint32_t Code, unsigned SourceBits>
 struct PixelWriter {
-    static_assert(Code < kOutputFormatCount && Code != OutputYuv422, "no pixel writer for this code");
+    static_assert(Code < kOutputFormatCount, "no output of this code");
     static constexpr OutputFormat kFormat = kOutputFormats[Code];
     static constexpr size_t kBytes = BytesPerOutputPixel(Code);
+    static constexpr bool kPairs = Code == OutputYuv422;
     static constexpr bool kWords = kFormat.bits != 8;
     static constexpr unsigned kDrop = SourceBits > kFormat.bits ? SourceBits - kFormat.bits : 0;
 
@@ -92,6 +126,7 @@ struct PixelWriter {
 
     static void Store(uint8_t* p, uint32_t r, uint32_t g, uint32_t b)
     {
+        static_assert(!kPairs, "YUV 4:2:2 is stored in pixel pairs");
         if constexpr (kFormat.channels == 1) {
             Put(p, 0, LumaOf<kFormat.luma, 8 + kDrop>(r, g, b));
         } else {
@@ -103,9 +138,22 @@ struct PixelWriter {
         }
     }
 
+    // Pixels x and x + 1 from p, x even where the output is stored in pairs.
+    static void StorePair(uint8_t* p, uint32_t r0, uint32_t g0, uint32_t b0, uint32_t r1, uint32_t g1, uint32_t b1)
+    {
+        if constexpr (kPairs) {
+            static_assert(SourceBits == 8, "YUV 4:2:2 is made of 8-bit channels");
+            StoreYuv422Pair(p, r0, g0, b0, r1, g1, b1);
+        } else {
+            Store(p, r0, g0, b0);
+            Store(p + kBytes, r1, g1, b1);
+        }
+    }
+
     // A grey sample: every weighting of equal channels gives the sample itself.
     static void StoreGrey(uint8_t* p, uint32_t v)
     {
+        static_assert(!kPairs, "YUV 4:2:2 is stored in pixel pairs");
         const uint32_t out = v >> kDrop;
         Put(p, 0, out);
         if constexpr (kFormat.channels > 1) {

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "core/output_format.h"
-#include "core/row_cursor.h"
 
 namespace zlv {
 
@@ -26,22 +25,14 @@ struct DecodedRun {
 // `out` at a group). The fourth channel of a 4-channel output is not written.
 using PackRun = void (*)(uint8_t* out, const uint8_t* r, const uint8_t* g, const uint8_t* b, size_t n);
 
-// The YUV 4:2:2 group of two pixels: studio-range luma, and each chroma the floor of the mean of the two.
-inline void StoreYuv422Pair(uint8_t* out, uint32_t r0, uint32_t g0, uint32_t b0, uint32_t r1, uint32_t g1,
-                            uint32_t b1)
-{
-    const StudioYCbCr p = StudioYCbCrOf(r0, g0, b0), q = StudioYCbCrOf(r1, g1, b1);
-    Yuv422Cursor group{out};
-    group.StorePair(p.y, p.cb, p.cr, q.y, q.cb, q.cr);
-}
-
 template <uint32_t Code>
 void PackRunPlain(uint8_t* out, const uint8_t* r, const uint8_t* g, const uint8_t* b, size_t n)
 {
-    if constexpr (Code == OutputYuv422) {
-        for (size_t i = 0; i + 1 < n; i += 2) StoreYuv422Pair(out + 2 * i, r[i], g[i], b[i], r[i + 1], g[i + 1], b[i + 1]);
+    using Writer = PixelWriter<Code, 8>;
+    if constexpr (Writer::kPairs) {
+        for (size_t i = 0; i + 1 < n; i += 2)
+            Writer::StorePair(out + i * Writer::kBytes, r[i], g[i], b[i], r[i + 1], g[i + 1], b[i + 1]);
     } else {
-        using Writer = PixelWriter<Code, 8>;
         for (size_t i = 0; i < n; ++i) Writer::Store(out + i * Writer::kBytes, r[i], g[i], b[i]);
     }
 }

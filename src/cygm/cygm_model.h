@@ -139,7 +139,7 @@ struct Window3x3 {
     }
 };
 
-// Pixels of one output code 0 to 5 into one destination row.
+// Pixels of one output code into one destination row (YUV 4:2:2 from an even pixel, in pairs).
 template <uint32_t Code>
 struct PixelRow {
     using Writer = PixelWriter<Code, 8>;
@@ -150,21 +150,7 @@ struct PixelRow {
     void Put(size_t x, Colour c) const { Writer::Store(row + x * kBytes, c.r, c.g, c.b); }
     void PutPair(size_t x, Colour c0, Colour c1) const
     {
-        Put(x, c0);
-        Put(x + 1, c1);
-    }
-};
-
-// YUV 4:2:2 pixel pairs from the row's first group (the row starts at an even pixel).
-struct Yuv422Row {
-    uint8_t* row;
-
-    uint8_t* Start() const { return row; }
-    void PutPair(size_t x, Colour c0, Colour c1) const
-    {
-        const StudioYCbCr first = StudioYCbCrOf(c0.r, c0.g, c0.b), second = StudioYCbCrOf(c1.r, c1.g, c1.b);
-        Yuv422Cursor at{row + 2 * x};
-        at.StorePair(first.y, first.cb, first.cr, second.y, second.cb, second.cr);
+        Writer::StorePair(row + x * kBytes, c0.r, c0.g, c0.b, c1.r, c1.g, c1.b);
     }
 };
 
@@ -206,14 +192,11 @@ void PickVectorRows(VectorCygmRow (&rows)[N], uint32_t code, CygmRowRule first)
         rows[i] = has ? CygmRow(static_cast<CygmRowRule>(static_cast<int>(first) + static_cast<int>(i)), store) : nullptr;
 }
 
-// Row r of a destination of `Code` (0 to 6).
+// Row r of a destination of `Code`.
 template <uint32_t Code>
-auto RowOf(uint8_t* destination, size_t width, size_t, size_t r)
+PixelRow<Code> RowOf(uint8_t* destination, size_t width, size_t, size_t r)
 {
-    if constexpr (Code == OutputYuv422)
-        return Yuv422Row{destination + 2 * width * r};
-    else
-        return PixelRow<Code>{destination + width * r * BytesPerOutputPixel(Code)};
+    return {destination + width * r * BytesPerOutputPixel(Code)};
 }
 
 }  // namespace zlv::cygm

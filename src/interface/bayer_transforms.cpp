@@ -53,12 +53,8 @@ constexpr bool NeedsBitsUsed(uint32_t code, unsigned bits)
 int32_t TransformRaw8(const Frame& f, uint32_t code, uint32_t bayerPattern)
 {
     if (!IsAcceptedBayerSize(f) || !IsAcceptedBayerPattern(bayerPattern)) return ZlvErrorBadParameter;
-    const uint32_t pattern = ExchangeBayerPattern(bayerPattern);
-    if (code == OutputYuv422) {
-        DemosaicRaw8ToYuv422(Bytes(f.destination), Bytes(f.source), f.width, f.height, pattern);
-        return ZlvErrorSuccess;
-    }
-    return Served(DemosaicRaw8(Bytes(f.destination), Bytes(f.source), f.width, f.height, code, pattern));
+    return Served(DemosaicRaw8(Bytes(f.destination), Bytes(f.source), f.width, f.height, code,
+                               ExchangeBayerPattern(bayerPattern)));
 }
 
 int32_t TransformRaw8By3x3(const Frame& f, uint32_t code, uint32_t bayerPattern)

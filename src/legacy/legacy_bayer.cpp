@@ -20,9 +20,6 @@ namespace {
 // A kernel that serves the code it is given, or says it does not.
 KEZ_ResultCode Served(bool converted) { return converted ? kKezDone : kKezNotImplemented; }
 
-// The legacy 2x2 transform adds YUV 4:2:2 to what the 3x3 and the integer demosaics serve.
-constexpr bool IsLegacyRaw8Output(uint32_t code) { return IsByteOrMono16Output(code) || code == OutputYuv422; }
-
 using PackedKernel = bool (*)(uint8_t*, const uint8_t*, size_t, size_t, uint32_t, uint32_t);
 
 // 12p and 10p: the 8-bit outputs of the newer family's kernel, and the Mono16 outputs of this family.
@@ -97,14 +94,11 @@ KEZ_ResultCode KEZ_Raw8ImageTransform(void* destination, const void* source, uin
 {
     // YUV 4:2:2 stores pixel pairs; the other outputs take an odd width.
     const EvenSizes even = code == OutputYuv422 ? EvenSizes::Width : EvenSizes::None;
-    return CheckAndConvert(destination, source, width, height, bayerPattern, IsLegacyRaw8Output(code), even,
+    return CheckAndConvert(destination, source, width, height, bayerPattern, IsRaw8DemosaicOutput(code), even,
                            [&](uint32_t pattern) {
-                               auto* dst = static_cast<uint8_t*>(destination);
-                               const auto* src = static_cast<const uint8_t*>(source);
-                               if (code != OutputYuv422)
-                                   return Served(DemosaicRaw8(dst, src, width, height, code, pattern));
-                               DemosaicRaw8ToYuv422(dst, src, width, height, pattern);
-                               return kKezDone;
+                               return Served(DemosaicRaw8(static_cast<uint8_t*>(destination),
+                                                          static_cast<const uint8_t*>(source), width, height, code,
+                                                          pattern));
                            });
 }
 
