@@ -26,14 +26,20 @@ constexpr uint32_t OwnCode(const ColorLayout& layout)
     return layout.r == 0 ? OutputRgba8 : OutputBgra8;
 }
 
-// The vector span that converts `Source` to `Writer`'s output, where there is one.
-template <const ColorLayout& Source, class Writer>
-VectorSpan VectorFor(bool inPlace)
+// The vector span that converts `Source` to output `Code`, where there is one: fused rows for luma and
+// the other order of three bytes, the output stage for the rest of the 3-byte sources.
+template <const ColorLayout& Source, uint32_t Code>
+auto VectorFor(bool inPlace)
 {
+    using Writer = PixelWriter<Code, 8>;
     if constexpr (Source.bytes == 3 && Writer::kFormat.channels == 1)
         return Luma3Span(Source.r, Writer::kFormat.luma == Luma::Bt709);
-    if constexpr (Source.bytes == 3 && Writer::kBytes == 3) return SwapRedBlue3Span(inPlace);  // the other order
-    return nullptr;
+    else if constexpr (Source.bytes == 3 && Writer::kBytes == 3)
+        return SwapRedBlue3Span(inPlace);  // the other order
+    else if constexpr (Source.bytes == 3)
+        return PackedSpan{DecodeColor3Span(static_cast<unsigned>(Source.r)), SelectPackRun(Code), 1, 3, Writer::kBytes};
+    else
+        return VectorSpan{nullptr};
 }
 
 // Count pixels of `Source` to output `Code`; a same-size output may be the source itself.
@@ -50,7 +56,7 @@ void ConvertColor8(void* destination, const void* source, size_t count)
         } else {
             Writer::Store(out, r, g, b);
         }
-    }, VectorFor<Source, Writer>(destination == source));
+    }, VectorFor<Source, Code>(destination == source));
 }
 
 template <const ColorLayout& Source>

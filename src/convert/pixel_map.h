@@ -9,12 +9,11 @@
 
 namespace zlv {
 
-// convert(out, in) for every pixel, the count cut into one chunk per thread; `vector`, where given,
-// converts a leading run of each chunk by the same rule. `convert` reads its whole source pixel before
-// it writes, so a reorder between layouts of one pixel size may run in place.
-template <size_t InBytes, size_t OutBytes, class Convert>
-void MapPixels(void* destination, const void* source, size_t count, const Convert& convert,
-               VectorSpan vector = nullptr)
+// convert(out, in) for every pixel, the count cut into chunks over the threads; `vector` (a VectorSpan
+// or a PackedSpan), where given, converts a leading run of each chunk by the same rule. `convert` reads
+// its whole source pixel before it writes, so a reorder between layouts of one pixel size may run in place.
+template <size_t InBytes, size_t OutBytes, class Convert, class Vector = VectorSpan>
+void MapPixels(void* destination, const void* source, size_t count, const Convert& convert, Vector vector = {})
 {
     RunInBands(count, InBytes + OutBytes, [&](size_t begin, size_t end) {
         // Locals, so that the compiler knows the stores cannot move the pointers.

@@ -187,6 +187,32 @@ ZLV_AVX2 size_t Yuv422To3BytesAvx2(uint8_t* out, const uint8_t* in, size_t pairs
     return i;
 }
 
+ZLV_AVX2_INLINE void StorePlanes(DecodedRun& run, size_t i, __m256i r, __m256i g, __m256i b)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), r);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.g + i), g);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.b + i), b);
+}
+
+// 32 pixels (16 pairs) a step; the last step moved back keeps to whole pairs, n being even.
+ZLV_AVX2 void DecodeYuv422Avx2(DecodedRun& run, const uint8_t* in, size_t n)
+{
+    StepsToEnd<kDecodeStep>(0, n, [&](size_t i) ZLV_AVX2_STEP {
+        const Channels16 lo = Yuv422ToChannels16(in + 2 * i), hi = Yuv422ToChannels16(in + 2 * i + 32);
+        StorePlanes(run, i, ClampToBytes(lo.r, hi.r), ClampToBytes(lo.g, hi.g), ClampToBytes(lo.b, hi.b));
+    });
+}
+
+template <unsigned Red>
+ZLV_AVX2 void DecodeColor3Avx2(DecodedRun& run, const uint8_t* in, size_t n)
+{
+    StepsToEnd<kDecodeStep>(0, n, [&](size_t i) ZLV_AVX2_STEP {
+        const uint8_t* p = in + 3 * i;
+        const __m256i c0 = LoadLanes(p, p + 48), c1 = LoadLanes(p + 16, p + 64), c2 = LoadLanes(p + 32, p + 80);
+        StorePlanes(run, i, Gather(Red, c0, c1, c2), Gather(1, c0, c1, c2), Gather(2 - Red, c0, c1, c2));
+    });
+}
+
 // Sixteen pixels: eight from the bytes at `low`, eight from those at `high`.
 template <unsigned Bits>
 ZLV_AVX2 inline __m256i UnpackWords16(const uint8_t* low, const uint8_t* high)
@@ -288,6 +314,14 @@ VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder)
 {
     if (!CpuHasAvx2()) return nullptr;
     return rgbOrder ? Yuv422To3BytesAvx2<true> : Yuv422To3BytesAvx2<false>;
+}
+
+DecodeSpan DecodeYuv422Span() { return CpuHasAvx2() ? DecodeYuv422Avx2 : nullptr; }
+
+DecodeSpan DecodeColor3Span(unsigned red)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return red == 0 ? DecodeColor3Avx2<0> : DecodeColor3Avx2<2>;
 }
 
 }  // namespace zlv

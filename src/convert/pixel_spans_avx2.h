@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/pack_row.h"
+
 namespace zlv {
 
 // Pixel span [0, count) of one source layout to another; returns the pixels done.
@@ -25,5 +27,10 @@ VectorSpan WordsToRoundedHighBytesSpan(bool swapped);
 VectorSpan UnpackPackedSpan(unsigned bits, bool bytes);
 // YUV 4:2:2 pairs (the span counts pairs) to BGR8 or RGB8 by the packed-table conversion.
 VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder);
+
+// Decoders for the output stage (an even count of pixels for YUV 4:2:2, from a pair's first byte): YUV
+// 4:2:2 by the packed-table conversion, and 3-byte pixels with red at byte `red` (0 or 2).
+DecodeSpan DecodeYuv422Span();
+DecodeSpan DecodeColor3Span(unsigned red);
 
 }  // namespace zlv

@@ -14,20 +14,28 @@ void ConvertYuvGroups(void* destination, const void* source, size_t groups)
     using Group = YuvGroup<Pixels>;
     using Writer = PixelWriter<Code, 8>;
     const YuvTables& tables = GetYuvTables();
-    const VectorSpan vector =
-        Pixels == 2 && Writer::kBytes == 3 ? Yuv422PairsTo3BytesSpan(Writer::kFormat.rgbOrder) : nullptr;
-    MapPixels<Group::kBytes, Pixels * Writer::kBytes>(
-        destination, source, groups,
-        [&tables](uint8_t* out, const uint8_t* in) {
-            const uint32_t u = in[Group::kU], v = in[Group::kV];
-            uint32_t y[Pixels];
-            for (size_t i = 0; i < Pixels; ++i) y[i] = in[Group::kY[i]];
-            for (size_t i = 0; i < Pixels; ++i) {
-                const Rgb8 p = YuvToRgbPacked(tables, y[i], u, v);
-                Writer::Store(out + i * Writer::kBytes, p.r, p.g, p.b);
-            }
-        },
-        vector);
+    const auto convert = [&tables](uint8_t* out, const uint8_t* in) {
+        const uint32_t u = in[Group::kU], v = in[Group::kV];
+        uint32_t y[Pixels];
+        for (size_t i = 0; i < Pixels; ++i) y[i] = in[Group::kY[i]];
+        for (size_t i = 0; i < Pixels; ++i) {
+            const Rgb8 p = YuvToRgbPacked(tables, y[i], u, v);
+            Writer::Store(out + i * Writer::kBytes, p.r, p.g, p.b);
+        }
+    };
+    constexpr size_t kOut = Pixels * Writer::kBytes;
+    if constexpr (Pixels == 2 && Writer::kBytes == 3) {
+        // Three bytes have a fused row, measured faster than the output stage.
+        MapPixels<Group::kBytes, kOut>(destination, source, groups, convert,
+                                       Yuv422PairsTo3BytesSpan(Writer::kFormat.rgbOrder));
+    } else if constexpr (Pixels == 2) {
+        // Runs decode every source byte before their pixels are stored, so a same-size output may still
+        // be the source itself.
+        MapPixels<Group::kBytes, kOut>(destination, source, groups, convert,
+                                       PackedSpan{DecodeYuv422Span(), SelectPackRun(Code), 2, 2, Writer::kBytes});
+    } else {
+        MapPixels<Group::kBytes, kOut>(destination, source, groups, convert);
+    }
 }
 
 template <size_t Pixels>

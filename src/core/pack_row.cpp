@@ -29,37 +29,55 @@ ZLV_AVX2_INLINE void StoreWidened(uint8_t* out, __m256i v)
     Store(out + 32, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
 }
 
-ZLV_AVX2_INLINE __m256i Times(__m256i x, int32_t w) { return _mm256_mullo_epi16(x, _mm256_set1_epi16(static_cast<short>(w))); }
-
-// k.red r + k.green g + k.blue b + 128 in 16-bit lanes.
-ZLV_AVX2_INLINE __m256i WeighStudio(const StudioWeights& k, __m256i r, __m256i g, __m256i b)
+// The studio sums of 16 pixels: red and blue weighed together by one multiply-add of their byte pairs
+// `redBlue`, green (in 16-bit lanes) by one multiply, and the rounding term.
+ZLV_AVX2_INLINE __m256i WeighStudio(const StudioWeights& k, __m256i redBlue, __m256i green)
 {
-    return _mm256_add_epi16(_mm256_add_epi16(Times(r, k.red), Times(g, k.green)),
-                            _mm256_add_epi16(Times(b, k.blue), _mm256_set1_epi16(128)));
+    const __m256i pairWeights = _mm256_set1_epi16(static_cast<short>((k.blue & 0xFF) << 8 | (k.red & 0xFF)));
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(redBlue, pairWeights),
+                                             _mm256_mullo_epi16(green, _mm256_set1_epi16(static_cast<short>(k.green)))),
+                            _mm256_set1_epi16(128));
 }
 
-// Each studio sum of bytes fits 16 lanes: luma unsigned (at most 56228), chroma signed (|sum| below 2^15).
+// The limits of those sums: red and blue weights are signed bytes whose products never saturate, and
+// every sum fits 16 lanes, unsigned for luma (no negative weight), signed for chroma.
 constexpr bool FitsLanes(const StudioWeights& k, bool isSigned)
 {
-    const int32_t pos = 255 * ((k.red > 0 ? k.red : 0) + (k.green > 0 ? k.green : 0) + (k.blue > 0 ? k.blue : 0));
-    const int32_t neg = 255 * ((k.red < 0 ? k.red : 0) + (k.green < 0 ? k.green : 0) + (k.blue < 0 ? k.blue : 0));
-    return isSigned ? pos + 128 <= 32767 && neg + 128 >= -32768 : neg == 0 && pos + 128 <= 65535;
+    auto within = [](int32_t w) { return w >= -128 && w <= 127; };
+    auto pos = [](int32_t w) { return w > 0 ? w : 0; };
+    auto neg = [](int32_t w) { return w < 0 ? -w : 0; };
+    const int32_t high = 255 * (pos(k.red) + pos(k.green) + pos(k.blue)) + 128;
+    const int32_t low = 128 - 255 * (neg(k.red) + neg(k.green) + neg(k.blue));
+    const bool pairFits = 255 * (pos(k.red) + pos(k.blue)) <= 32767 && 255 * (neg(k.red) + neg(k.blue)) <= 32768;
+    return within(k.red) && within(k.blue) && pairFits &&
+           (isSigned ? high <= 32767 && low >= -32768 : low >= 0 && high <= 65535);
 }
 static_assert(FitsLanes(kStudioY, false) && FitsLanes(kStudioCb, true) && FitsLanes(kStudioCr, true),
               "the studio weights must fit the vector YUV 4:2:2 groups");
 
-// Eight YUV 4:2:2 groups from 16 pixels, their channels in 16-bit lanes in pixel order.
-ZLV_AVX2_INLINE __m256i Yuv422Groups(__m256i r, __m256i g, __m256i b)
+// Groups of pixels 2j and 2j+1 from the studio sums of 16 pixels: each chroma (c0 + 128 + c1 + 128) >> 1,
+// a pair's sum taken by one multiply-add; a pair's lumas, both below 256, sit in the low bytes of its two
+// words, so that shifted by 8 they are Y0 and Y1.
+ZLV_AVX2_INLINE __m256i Yuv422Groups(__m256i redBlue, __m256i green)
 {
-    const __m256i y = _mm256_add_epi16(_mm256_srli_epi16(WeighStudio(kStudioY, r, g, b), 8), _mm256_set1_epi16(16));
-    const __m256i cb = _mm256_srai_epi16(WeighStudio(kStudioCb, r, g, b), 8);
-    const __m256i cr = _mm256_srai_epi16(WeighStudio(kStudioCr, r, g, b), 8);
-    // Each chroma is (c0 + 128 + c1 + 128) >> 1, a pair's sum taken by one multiply-add.
+    const __m256i y = _mm256_add_epi16(_mm256_srli_epi16(WeighStudio(kStudioY, redBlue, green), 8), _mm256_set1_epi16(16));
+    const __m256i cb = _mm256_srai_epi16(WeighStudio(kStudioCb, redBlue, green), 8);
+    const __m256i cr = _mm256_srai_epi16(WeighStudio(kStudioCr, redBlue, green), 8);
     const __m256i ones = _mm256_set1_epi16(1), offset = _mm256_set1_epi32(256);
     const __m256i u = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(cb, ones), offset), 1);
     const __m256i v = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(cr, ones), offset), 1);
-    // A pair's lumas, both below 256, sit in the low bytes of its two words: shifted by 8, they are Y0 and Y1.
     return _mm256_or_si256(_mm256_or_si256(u, _mm256_slli_epi32(v, 16)), _mm256_slli_epi32(y, 8));
+}
+
+// The 16 groups of 32 pixels, in memory order: the in-lane unpacks give pixels 0-7 and 16-23 in the low
+// half, 8-15 and 24-31 in the high half.
+ZLV_AVX2_INLINE void StoreYuv422Groups(uint8_t* out, __m256i r, __m256i g, __m256i b)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = Yuv422Groups(_mm256_unpacklo_epi8(r, b), _mm256_unpacklo_epi8(g, zero));
+    const __m256i high = Yuv422Groups(_mm256_unpackhi_epi8(r, b), _mm256_unpackhi_epi8(g, zero));
+    Store(out, _mm256_permute2x128_si256(low, high, 0x20));
+    Store(out + 32, _mm256_permute2x128_si256(low, high, 0x31));
 }
 
 // 32 pixels of output `Code` from 32 bytes of each plane.
@@ -68,12 +86,7 @@ ZLV_AVX2_INLINE void PackStep(uint8_t* out, __m256i r, __m256i g, __m256i b)
 {
     constexpr OutputFormat f = kOutputFormats[Code];
     if constexpr (Code == OutputYuv422) {
-        Store(out, Yuv422Groups(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(r)),
-                                _mm256_cvtepu8_epi16(_mm256_castsi256_si128(g)),
-                                _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b))));
-        Store(out + 32, Yuv422Groups(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(r, 1)),
-                                     _mm256_cvtepu8_epi16(_mm256_extracti128_si256(g, 1)),
-                                     _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1))));
+        StoreYuv422Groups(out, r, g, b);
     } else if constexpr (f.channels == 1) {
         const __m256i luma = Luma32<f.luma == Luma::Bt709>(r, g, b);
         if constexpr (f.bits == 8)
