@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "reference/output_codes.h"
 #include "reference/raw16ex_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
@@ -249,16 +250,16 @@ TEST(Bayer16ContainerArguments, ChecksInOrderWithNothingWritten)
 
 constexpr uint8_t kMarker = 0xC3;  // prefilled destination byte; fourth channels keep it
 
-unsigned ChannelsOf(uint32_t code)
+zlvref::OutputCode LayoutOf(uint32_t code)
 {
-    switch (code) {
-    case 0: case 5: case 7: case 8: case 11: case 12: case 13: case 14: return 1;
-    case 2: case 4: case 20: case 21: case 22: case 23: case 27: case 28: case 29: case 30: return 4;
-    default: return 3;
-    }
+    zlvref::OutputCode c{};
+    zlvref::DescribeOutputCode(code, c);
+    return c;
 }
 
-unsigned ElementBytesOf(uint32_t code) { return code <= 5 ? 1 : 2; }
+unsigned ChannelsOf(uint32_t code) { return LayoutOf(code).channels; }
+
+unsigned ElementBytesOf(uint32_t code) { return LayoutOf(code).elementBytes; }
 
 uint32_t ElementAt(const Bytes& dst, size_t pixel, unsigned element, uint32_t code)
 {
@@ -500,7 +501,8 @@ TEST(Bayer16ContainerFourthChannel, KeptThenRepeatedByTheBorderCopies)
 {
     const uint32_t w = 6, h = 4;
     const Bytes src = RandomBytes(2 * w * h, 41);
-    for (uint32_t code : {2u, 4u, 20u, 21u, 22u, 23u, 27u, 28u, 29u, 30u}) {
+    for (uint32_t code = 0; code <= 30; ++code) {
+        if (ChannelsOf(code) != 4) continue;
         SCOPED_TRACE("code " + std::to_string(code));
         const unsigned elementBytes = ElementBytesOf(code), pixelBytes = 4 * elementBytes;
         Bytes prefill = RandomBytes(size_t(pixelBytes) * w * h, 42);
@@ -509,8 +511,7 @@ TEST(Bayer16ContainerFourthChannel, KeptThenRepeatedByTheBorderCopies)
             prefill[p * pixelBytes + 3 * elementBytes] = uint8_t(markerOf(p));
             if (elementBytes == 2) prefill[p * pixelBytes + 7] = uint8_t(markerOf(p) >> 8);
         }
-        const uint32_t bits = code <= 5 ? 12 : code == 20 || code == 27 ? 10 : code == 21 || code == 28 ? 12
-                            : code == 22 || code == 29 ? 14 : 16;
+        const uint32_t bits = elementBytes == 1 ? 12 : LayoutOf(code).bits;
         const Container16Params params{kReserved, 1, bits, 0, 2};
         const GuardedRun run = RunGuarded(
             src, prefill, kPlacements[0],
