@@ -29,21 +29,24 @@ constexpr uint32_t kReserved = 0xDEADBEEFu;
 
 struct CodeCase {
     uint32_t code;
-    const char* name;
+    std::string name;
     uint32_t bitsUsed;  // what the code requires; 0: any value
 };
 
 void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
-const CodeCase kCodes[] = {
-    {0, "Mono8", 0},        {1, "Bgr8", 0},         {2, "Bgra8", 0},        {3, "Rgb8", 0},
-    {4, "Rgba8", 0},        {5, "Mono8Bt709", 0},   {7, "Mono16", 16},      {8, "Mono16Bt709", 16},
-    {9, "Bgr16", 16},       {10, "Rgb16", 16},      {11, "Mono10", 10},     {12, "Mono10Bt709", 10},
-    {13, "Mono12", 12},     {14, "Mono12Bt709", 12}, {17, "Bgr10", 10},     {18, "Bgr12", 12},
-    {19, "Bgr14", 14},      {20, "Bgra10", 10},     {21, "Bgra12", 12},     {22, "Bgra14", 14},
-    {23, "Bgra16", 16},     {24, "Rgb10", 10},      {25, "Rgb12", 12},      {26, "Rgb14", 14},
-    {27, "Rgba10", 10},     {28, "Rgba12", 12},     {29, "Rgba14", 14},     {30, "Rgba16", 16},
-};
+// Every code the transform serves; a word code requires BitsUsed of its own depth.
+std::vector<CodeCase> ServedCodes()
+{
+    std::vector<CodeCase> codes;
+    zlvref::OutputCode c;
+    for (uint32_t code = 0; zlvref::DescribeOutputCode(code, c); ++code)
+        if (zlvref::Raw16ExBytesPerPixel(code) != 0)
+            codes.push_back({code, zlvref::OutputCodeName(code), c.Words() ? c.bits : 0});
+    return codes;
+}
+
+const std::vector<CodeCase> kCodes = ServedCodes();
 
 // Patterns 4 and up are not range-tested: they act by their low two bits after the exchange of 1 and 2.
 const uint32_t kPatterns[] = {0, 1, 2, 3, 4, 5, 6, 255, 0xFFFFFFFFu};
@@ -144,7 +147,7 @@ TEST_P(Bayer16ContainerCodes, MatchReferenceInBothByteOrders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transform, Bayer16ContainerCodes, ::testing::ValuesIn(kCodes),
-                         [](const ::testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CodeCase>& info) { return info.param.name; });
 
 // --- Every accepted shift ----------------------------------------------------------------------------
 

@@ -25,6 +25,18 @@ bool DescribeOutputCode(uint32_t code, OutputCode& out)
     return true;
 }
 
+std::string OutputCodeName(uint32_t code)
+{
+    OutputCode c;
+    if (!DescribeOutputCode(code, c)) return {};
+    if (c.kind == OutputCode::Yuv422) return "Yuv422";
+    const bool four = c.channels == 4;
+    const char* kind = c.kind == OutputCode::Mono  ? "Mono"
+                       : c.kind == OutputCode::Bgr ? (four ? "Bgra" : "Bgr")
+                                                   : (four ? "Rgba" : "Rgb");
+    return kind + std::to_string(c.bits) + (c.bt709 ? "Bt709" : "");
+}
+
 uint8_t Luma601(int r, int g, int b) { return static_cast<uint8_t>((77 * r + 150 * g + 29 * b) >> 8); }
 
 uint8_t Luma709(int r, int g, int b) { return static_cast<uint8_t>((54 * r + 184 * g + 18 * b + 128) >> 8); }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zlvref {
 
@@ -19,6 +20,9 @@ struct OutputCode {
 
 // False, `out` unchanged, for a code above 30.
 bool DescribeOutputCode(uint32_t code, OutputCode& out);
+
+// A code's name for test traces, as "Mono12Bt709", "Bgra16" or "Yuv422"; empty for a code above 30.
+std::string OutputCodeName(uint32_t code);
 
 // BT.601 luma has no rounding term; BT.709 adds half a step.
 uint8_t Luma601(int r, int g, int b);
