@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "reference/output_codes.h"
 #include "reference/raw16ex_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
@@ -28,21 +29,24 @@ constexpr uint32_t kReserved = 0xDEADBEEFu;
 
 struct CodeCase {
     uint32_t code;
-    const char* name;
+    std::string name;
     uint32_t bitsUsed;  // what the code requires; 0: any value
 };
 
 void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
-const CodeCase kCodes[] = {
-    {0, "Mono8", 0},        {1, "Bgr8", 0},         {2, "Bgra8", 0},        {3, "Rgb8", 0},
-    {4, "Rgba8", 0},        {5, "Mono8Bt709", 0},   {7, "Mono16", 16},      {8, "Mono16Bt709", 16},
-    {9, "Bgr16", 16},       {10, "Rgb16", 16},      {11, "Mono10", 10},     {12, "Mono10Bt709", 10},
-    {13, "Mono12", 12},     {14, "Mono12Bt709", 12}, {17, "Bgr10", 10},     {18, "Bgr12", 12},
-    {19, "Bgr14", 14},      {20, "Bgra10", 10},     {21, "Bgra12", 12},     {22, "Bgra14", 14},
-    {23, "Bgra16", 16},     {24, "Rgb10", 10},      {25, "Rgb12", 12},      {26, "Rgb14", 14},
-    {27, "Rgba10", 10},     {28, "Rgba12", 12},     {29, "Rgba14", 14},     {30, "Rgba16", 16},
-};
+// Every code the transform serves; a word code requires BitsUsed of its own depth.
+std::vector<CodeCase> ServedCodes()
+{
+    std::vector<CodeCase> codes;
+    zlvref::OutputCode c;
+    for (uint32_t code = 0; zlvref::DescribeOutputCode(code, c); ++code)
+        if (zlvref::Raw16ExBytesPerPixel(code) != 0)
+            codes.push_back({code, zlvref::OutputCodeName(code), c.Words() ? c.bits : 0});
+    return codes;
+}
+
+const std::vector<CodeCase> kCodes = ServedCodes();
 
 // Patterns 4 and up are not range-tested: they act by their low two bits after the exchange of 1 and 2.
 const uint32_t kPatterns[] = {0, 1, 2, 3, 4, 5, 6, 255, 0xFFFFFFFFu};
@@ -143,7 +147,7 @@ TEST_P(Bayer16ContainerCodes, MatchReferenceInBothByteOrders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transform, Bayer16ContainerCodes, ::testing::ValuesIn(kCodes),
-                         [](const ::testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CodeCase>& info) { return info.param.name; });
 
 // --- Every accepted shift ----------------------------------------------------------------------------
 
@@ -249,16 +253,16 @@ TEST(Bayer16ContainerArguments, ChecksInOrderWithNothingWritten)
 
 constexpr uint8_t kMarker = 0xC3;  // prefilled destination byte; fourth channels keep it
 
-unsigned ChannelsOf(uint32_t code)
+zlvref::OutputCode LayoutOf(uint32_t code)
 {
-    switch (code) {
-    case 0: case 5: case 7: case 8: case 11: case 12: case 13: case 14: return 1;
-    case 2: case 4: case 20: case 21: case 22: case 23: case 27: case 28: case 29: case 30: return 4;
-    default: return 3;
-    }
+    zlvref::OutputCode c{};
+    zlvref::DescribeOutputCode(code, c);
+    return c;
 }
 
-unsigned ElementBytesOf(uint32_t code) { return code <= 5 ? 1 : 2; }
+unsigned ChannelsOf(uint32_t code) { return LayoutOf(code).channels; }
+
+unsigned ElementBytesOf(uint32_t code) { return LayoutOf(code).elementBytes; }
 
 uint32_t ElementAt(const Bytes& dst, size_t pixel, unsigned element, uint32_t code)
 {
@@ -500,7 +504,8 @@ TEST(Bayer16ContainerFourthChannel, KeptThenRepeatedByTheBorderCopies)
 {
     const uint32_t w = 6, h = 4;
     const Bytes src = RandomBytes(2 * w * h, 41);
-    for (uint32_t code : {2u, 4u, 20u, 21u, 22u, 23u, 27u, 28u, 29u, 30u}) {
+    for (uint32_t code = 0; code <= 30; ++code) {
+        if (ChannelsOf(code) != 4) continue;
         SCOPED_TRACE("code " + std::to_string(code));
         const unsigned elementBytes = ElementBytesOf(code), pixelBytes = 4 * elementBytes;
         Bytes prefill = RandomBytes(size_t(pixelBytes) * w * h, 42);
@@ -509,8 +514,7 @@ TEST(Bayer16ContainerFourthChannel, KeptThenRepeatedByTheBorderCopies)
             prefill[p * pixelBytes + 3 * elementBytes] = uint8_t(markerOf(p));
             if (elementBytes == 2) prefill[p * pixelBytes + 7] = uint8_t(markerOf(p) >> 8);
         }
-        const uint32_t bits = code <= 5 ? 12 : code == 20 || code == 27 ? 10 : code == 21 || code == 28 ? 12
-                            : code == 22 || code == 29 ? 14 : 16;
+        const uint32_t bits = elementBytes == 1 ? 12 : LayoutOf(code).bits;
         const Container16Params params{kReserved, 1, bits, 0, 2};
         const GuardedRun run = RunGuarded(
             src, prefill, kPlacements[0],

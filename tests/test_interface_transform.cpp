@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "reference/output_codes.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
+#include "support/route_harness.h"
 
 namespace {
 
@@ -44,18 +46,14 @@ ZlvImageRecord Record(void* data, uint32_t width, uint32_t height, const Desc& d
     return r;
 }
 
-// A destination description that selects each output code.
-const Desc kDestFor[31] = {
-    {8, 8, 0, 255, 2},   {24, 24, 5},         {32, 32, 7},         {24, 24, 4},         {32, 32, 6},
-    {8, 8, 0, 255, 1},   {16, 16, 9, 255, 2}, {16, 16, 0, 255, 2}, {16, 16, 0, 255, 1}, {48, 48, 5},
-    {48, 48, 4},         {16, 10, 0, 255, 2}, {16, 10, 0, 255, 1}, {16, 12, 0, 255, 2}, {16, 12, 0, 255, 1},
-    {16, 14, 0, 255, 2}, {16, 14, 0, 255, 1}, {48, 30, 5},         {48, 36, 5},         {48, 42, 5},
-    {64, 40, 7},         {64, 48, 7},         {64, 56, 7},         {64, 64, 7},         {48, 30, 4},
-    {48, 36, 4},         {48, 42, 4},         {64, 40, 6},         {64, 48, 6},         {64, 56, 6},
-    {64, 64, 6},
-};
+// The destination description that selects output code `code`.
+Desc DestFor(uint32_t code)
+{
+    const zlvtest::PixelDesc p = zlvtest::DestinationFor(code);
+    return Desc{p.bitsPerPixel, p.bitsUsed, p.layout, ZlvBayerPatternNone, p.colorSpace, p.alignment, p.endianness};
+}
 
-size_t OutputBytes(uint32_t code, size_t pixels) { return pixels * kDestFor[code].bitsPerPixel / 8; }
+size_t OutputBytes(uint32_t code, size_t pixels) { return zlvref::DestinationBytes(code, pixels); }
 
 const Desc kMono8{8, 8, 0};
 const Desc kRaw8Rggb{8, 8, 2, 0};
@@ -139,24 +137,19 @@ std::vector<uint8_t> Direct(size_t dstBytes, const std::function<ZlvErrorType(vo
 // itself (upper bits included) for word outputs, the fourth channel left alone.
 std::vector<uint8_t> MonoWordsByHand(uint32_t bits, uint32_t code, const std::vector<uint8_t>& source)
 {
+    zlvref::OutputCode c;
+    zlvref::DescribeOutputCode(code, c);
     const size_t count = source.size() / 2;
     std::vector<uint8_t> out(OutputBytes(code, count), kPrefill);
-    const size_t bpp = OutputBytes(code, 1);
     for (size_t i = 0; i < count; ++i) {
         const uint16_t w = static_cast<uint16_t>(source[2 * i] | source[2 * i + 1] << 8);
         const uint8_t v = static_cast<uint8_t>((w >> (bits - 8)) & 0xFF);
-        uint8_t* p = out.data() + i * bpp;
-        if (bpp == 1) {
-            p[0] = v;
-        } else if (code <= 5) {
-            p[0] = p[1] = p[2] = v;
-        } else {
-            const size_t channels = bpp == 2 ? 1 : 3;
-            for (size_t c = 0; c < channels; ++c) {
-                p[2 * c] = static_cast<uint8_t>(w & 0xFF);
-                p[2 * c + 1] = static_cast<uint8_t>(w >> 8);
-            }
-        }
+        uint8_t* p = out.data() + i * c.PixelBytes();
+        const uint32_t value = c.Words() ? w : v;
+        if (c.kind == zlvref::OutputCode::Mono)
+            zlvref::StoreElement(p, c, value);
+        else
+            zlvref::StoreChannels(p, c, value, value, value);
     }
     return out;
 }
@@ -173,21 +166,22 @@ std::vector<uint8_t> MonoWordsExpected(uint32_t bits, uint32_t code, const std::
     return MonoWordsByHand(bits, code, source);
 }
 
-const std::vector<uint32_t>& MonoWordCodes(uint32_t bits)
+// The codes a mono source of N-bit words converts to: every 8-bit code but YUV 4:2:2, and the word
+// codes of its depth.
+std::vector<uint32_t> MonoWordCodes(uint32_t bits)
 {
-    static const std::vector<uint32_t> c10 = {0, 1, 2, 3, 4, 5, 11, 12, 17, 24, 20, 27};
-    static const std::vector<uint32_t> c12 = {0, 1, 2, 3, 4, 5, 13, 14, 18, 25, 21, 28};
-    static const std::vector<uint32_t> c14 = {0, 1, 2, 3, 4, 5, 15, 16, 19, 26, 22, 29};
-    static const std::vector<uint32_t> c16 = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 23, 30};
-    return bits == 10 ? c10 : bits == 12 ? c12 : bits == 14 ? c14 : c16;
+    std::vector<uint32_t> codes;
+    zlvref::OutputCode c;
+    for (uint32_t code = 0; zlvref::DescribeOutputCode(code, c); ++code)
+        if (c.kind != zlvref::OutputCode::Yuv422 && (!c.Words() || c.bits == bits)) codes.push_back(code);
+    return codes;
 }
 
+// The depth of the word codes, 0 for the others.
 uint32_t MonoWordBitsOfCode(uint32_t code)
 {
-    for (uint32_t bits : {10u, 12u, 14u, 16u})
-        for (uint32_t c : MonoWordCodes(bits))
-            if (c == code && code > 6) return bits;
-    return 0;
+    zlvref::OutputCode c;
+    return zlvref::DescribeOutputCode(code, c) && c.Words() ? c.bits : 0;
 }
 
 // --- Option setters -----------------------------------------------------------------------------
@@ -275,7 +269,7 @@ struct Call {
     std::vector<uint8_t> source = RandomBytes(4096, 11);
     std::vector<uint8_t> destination = std::vector<uint8_t>(4096, kPrefill);
     ZlvImageRecord src = Record(source.data(), 4, 2, kMono8);
-    ZlvImageRecord dst = Record(destination.data(), 4, 2, kDestFor[OutputMono8]);
+    ZlvImageRecord dst = Record(destination.data(), 4, 2, DestFor(OutputMono8));
     const ZlvImageRecord* srcArg = &src;
     ZlvImageRecord* dstArg = &dst;
     Options options = NoOptions();
@@ -299,7 +293,7 @@ struct Refusal {
 // A destination that SelectOutputFormatCode refuses with -17; a source layout that has no route (-7).
 const Desc kMono16Of11Bits{16, 11, 0, 255, 2};
 const Desc kNoLayout{8, 8, 14};
-const Desc kYuv422Out = kDestFor[OutputYuv422];
+const Desc kYuv422Out = DestFor(OutputYuv422);
 
 TEST(InterfaceTransform, DispatcherRefusesInOrder)
 {
@@ -352,7 +346,7 @@ TEST(InterfaceTransform, PixelCountThatWrapsConvertsNothing)
     const zlvtest::GuardedRun run = zlvtest::RunGuarded(
         RandomBytes(65536, 3), prefill, zlvtest::kPlacements[0], [](uint8_t* out, uint8_t* in) {
             const ZlvImageRecord s = Record(in, 65536, 65537, kMono8);
-            ZlvImageRecord d = Record(out, 65536, 65537, kDestFor[OutputMono8]);
+            ZlvImageRecord d = Record(out, 65536, 65537, DestFor(OutputMono8));
             return ZlvImageTransform(&s, &d, nullptr, 0);
         });
     EXPECT_EQ(run.status, ZlvErrorBadParameter);
@@ -363,7 +357,7 @@ TEST(InterfaceTransform, PixelCountThatWrapsConvertsNothing)
 TEST(InterfaceTransform, RouteChecksRefuseInOrder)
 {
     constexpr int32_t kBad = ZlvErrorBadParameter, kNot = ZlvErrorNotImplemented;
-    const Desc mono8Out = kDestFor[OutputMono8];
+    const Desc mono8Out = DestFor(OutputMono8);
     auto from = [](Desc src, Desc dst, uint32_t w = 4, uint32_t h = 2, Options o = NoOptions()) {
         return [=](Call& c) { c.Size(w, h); c.Source(src); c.Destination(dst); c.options = o; };
     };
@@ -387,12 +381,12 @@ TEST(InterfaceTransform, RouteChecksRefuseInOrder)
         {"14 bits used, Alignment 2", kNot, from({16, 14, 0, 255, 0, 2, 0}, mono8Out)},
         {"16 bits used, big-endian", kNot, from({16, 16, 0, 255, 0, 1, 1}, mono8Out)},
         {"16 bits used, Endianness 2", kNot, from({16, 16, 0, 255, 0, 0, 2}, mono8Out)},
-        {"Mono10 into Mono12", kNot, from(MonoWords(10), kDestFor[OutputMono12])},
-        {"Mono12 into Mono10", kNot, from(MonoWords(12), kDestFor[OutputMono10])},
-        {"Mono14 into BGR10", kNot, from(MonoWords(14), kDestFor[OutputBgr10])},
-        {"Mono16 into Mono14", kNot, from(MonoWords(16), kDestFor[OutputMono14])},
+        {"Mono10 into Mono12", kNot, from(MonoWords(10), DestFor(OutputMono12))},
+        {"Mono12 into Mono10", kNot, from(MonoWords(12), DestFor(OutputMono10))},
+        {"Mono14 into BGR10", kNot, from(MonoWords(14), DestFor(OutputBgr10))},
+        {"Mono16 into Mono14", kNot, from(MonoWords(16), DestFor(OutputMono14))},
         {"Mono16 into YUV 4:2:2", kNot, from(MonoWords(16), kYuv422Out)},
-        {"Mono8 into BGR16", kNot, from(kMono8, kDestFor[OutputBgr16])},
+        {"Mono8 into BGR16", kNot, from(kMono8, DestFor(OutputBgr16))},
         {"Mono8 of width 0", kBad, from(kMono8, mono8Out, 0, 2)},
         // Packed mono
         {"12Packed big-endian, before its size", kNot, from({16, 12, 1, 255, 0, 1, 1}, mono8Out)},
@@ -412,7 +406,7 @@ TEST(InterfaceTransform, RouteChecksRefuseInOrder)
         {"Raw8 of odd width", kBad, from(kRaw8Rggb, mono8Out, 5, 2)},
         {"Raw8 of height 1", kBad, from(kRaw8Rggb, mono8Out, 4, 1)},
         {"Raw8 pattern 4", kBad, from({8, 8, 2, 4}, mono8Out)},
-        {"Raw8 into BGR16", kNot, from(kRaw8Rggb, kDestFor[OutputBgr16])},
+        {"Raw8 into BGR16", kNot, from(kRaw8Rggb, DestFor(OutputBgr16))},
         {"12Packed Bayer of 8 bits", kBad, from({8, 8, 3, 0}, mono8Out)},
         {"12Packed Bayer of 16 bits", kBad, from({16, 12, 3, 0}, mono8Out, 4, 2, debayer({1}))},
         {"10p/12p Bayer of 8 bits, before the mode", kBad, from({8, 8, 13, 0}, mono8Out, 4, 2, debayer({3}))},
@@ -426,11 +420,11 @@ TEST(InterfaceTransform, RouteChecksRefuseInOrder)
         {"RGBA of 24 bits", kBad, from({24, 24, 6}, mono8Out)},
         {"BGRA of 64 bits", kBad, from({64, 64, 7}, mono8Out)},
         {"RGB8 into YUV 4:2:2", kNot, from({24, 24, 4}, kYuv422Out)},
-        {"BGRA8 into Mono16", kNot, from({32, 32, 7}, kDestFor[OutputMono16])},
+        {"BGRA8 into Mono16", kNot, from({32, 32, 7}, DestFor(OutputMono16))},
         // YUV
         {"YUV 4:1:1 of width 6", kBad, from({12, 12, 8, 255, 2}, mono8Out, 6, 2)},
         {"YUV 4:1:1 of width 2", kBad, from({12, 12, 8, 255, 2}, mono8Out, 2, 2)},
-        {"YUV 4:2:2 source of odd width", kBad, from({16, 16, 9, 255, 2}, kDestFor[OutputBgr8], 5, 2)},
+        {"YUV 4:2:2 source of odd width", kBad, from({16, 16, 9, 255, 2}, DestFor(OutputBgr8), 5, 2)},
     };
     for (const Refusal& r : cases) {
         SCOPED_TRACE(r.what);
@@ -448,7 +442,7 @@ TEST(InterfaceTransform, DebayerModeIsNotConsultedForPackedOr16BitBayer)
     for (const Desc& src : sources) {
         SCOPED_TRACE("BitsPerPixel " + std::to_string(src.bitsPerPixel) + " layout " + std::to_string(src.layout));
         ZlvErrorType result;
-        RunTransform(RandomBytes(4 * 4 * 2, 5), 4, 4, src, kDestFor[OutputBgr8], OutputBytes(OutputBgr8, 16),
+        RunTransform(RandomBytes(4 * 4 * 2, 5), 4, 4, src, DestFor(OutputBgr8), OutputBytes(OutputBgr8, 16),
                      These({DebayerOption(9)}), &result);
         EXPECT_NE(result, ZlvErrorBadParameter);
     }
@@ -467,12 +461,12 @@ TEST(InterfaceTransform, ColorMatrixOptionTakesTheCall)
     };
     for (const Options& options : withMatrix) {
         ZlvErrorType result;
-        const auto out = RunTransform(source, 4, 2, kMono8, kDestFor[OutputMono8], 8, options, &result);
+        const auto out = RunTransform(source, 4, 2, kMono8, DestFor(OutputMono8), 8, options, &result);
         EXPECT_EQ(result, ZlvErrorBadParameter);
         EXPECT_EQ(out, std::vector<uint8_t>(8, kPrefill));
     }
     ZlvErrorType result;
-    RunTransform(RandomBytes(8, 22), 4, 2, kRaw8Rggb, kDestFor[OutputBgr8], 24,
+    RunTransform(RandomBytes(8, 22), 4, 2, kRaw8Rggb, DestFor(OutputBgr8), 24,
                  These({DebayerOption(5), MatrixOption()}), &result);
     EXPECT_EQ(result, ZlvErrorSuccess);
 
@@ -486,7 +480,7 @@ TEST(InterfaceTransform, ColorMatrixOptionTakesTheCall)
     nullArray.count = 3;
     nullArray.null = true;
     for (const Options& options : {beyond, countZero, nullArray}) {
-        const auto out = RunTransform(source, 4, 2, kMono8, kDestFor[OutputMono8], 8, options, &result);
+        const auto out = RunTransform(source, 4, 2, kMono8, DestFor(OutputMono8), 8, options, &result);
         EXPECT_EQ(result, ZlvErrorSuccess);
         EXPECT_EQ(out, expected);
     }
@@ -585,7 +579,7 @@ TEST(InterfaceTransform, Mono8RouteMatchesTheDirectTransform)
         SCOPED_TRACE("code " + std::to_string(code));
         const size_t bytes = OutputBytes(code, n);
         ZlvErrorType result;
-        const auto out = RunTransform(src, w, h, kMono8, kDestFor[code], bytes, NoOptions(), &result);
+        const auto out = RunTransform(src, w, h, kMono8, DestFor(code), bytes, NoOptions(), &result);
         EXPECT_EQ(result, ZlvErrorSuccess);
         EXPECT_EQ(out, Direct(bytes, [&](void* d) { return ZlvY8ImageTransform(d, src.data(), n, code); }));
     }
@@ -613,14 +607,14 @@ TEST(InterfaceTransform, RgbFamilyRoutesMatchTheDirectTransforms)
             SCOPED_TRACE("layout " + std::to_string(route.src.layout) + " code " + std::to_string(code));
             const size_t bytes = OutputBytes(code, n);
             ZlvErrorType result;
-            const auto out = RunTransform(src, w, h, route.src, kDestFor[code], bytes, NoOptions(), &result);
+            const auto out = RunTransform(src, w, h, route.src, DestFor(code), bytes, NoOptions(), &result);
             EXPECT_EQ(result, ZlvErrorSuccess);
             EXPECT_EQ(out, Direct(bytes, [&](void* d) { return route.direct(d, src.data(), n, code); }));
         }
     }
     // The pixel count reaches the transform: an empty RGB8 image converts nothing and succeeds.
     ZlvErrorType result;
-    const auto out = RunTransform(RandomBytes(3, 1), 0, 4, {24, 24, 4}, kDestFor[OutputBgr8], 3, NoOptions(), &result);
+    const auto out = RunTransform(RandomBytes(3, 1), 0, 4, {24, 24, 4}, DestFor(OutputBgr8), 3, NoOptions(), &result);
     EXPECT_EQ(result, ZlvErrorSuccess);
     EXPECT_EQ(out, std::vector<uint8_t>(3, kPrefill));
 }
@@ -635,7 +629,7 @@ TEST(InterfaceTransform, MonoWordRoutes)
             SCOPED_TRACE(std::to_string(bits) + " bits, code " + std::to_string(code));
             const size_t bytes = OutputBytes(code, n);
             ZlvErrorType result;
-            const auto out = RunTransform(src, w, h, MonoWords(bits), kDestFor[code], bytes, NoOptions(), &result);
+            const auto out = RunTransform(src, w, h, MonoWords(bits), DestFor(code), bytes, NoOptions(), &result);
             EXPECT_EQ(result, ZlvErrorSuccess);
             EXPECT_EQ(out, MonoWordsExpected(bits, code, src));
         }
@@ -665,13 +659,13 @@ TEST(InterfaceTransform, MonoWordRoutesByHand)
         SCOPED_TRACE(std::to_string(c.bits) + " bits, code " + std::to_string(c.code));
         const auto& src = c.bits == 14 ? words14 : words16;
         ZlvErrorType result;
-        const auto out = RunTransform(src, 2, 2, MonoWords(c.bits), kDestFor[c.code], c.expected.size(), NoOptions(), &result);
+        const auto out = RunTransform(src, 2, 2, MonoWords(c.bits), DestFor(c.code), c.expected.size(), NoOptions(), &result);
         EXPECT_EQ(result, ZlvErrorSuccess);
         EXPECT_EQ(out, c.expected);
     }
     // Three channels of one word each, the fourth of an RGBA pixel left alone.
     ZlvErrorType result;
-    auto out = RunTransform(words16, 2, 2, MonoWords(16), kDestFor[OutputRgba16], 32, NoOptions(), &result);
+    auto out = RunTransform(words16, 2, 2, MonoWords(16), DestFor(OutputRgba16), 32, NoOptions(), &result);
     EXPECT_EQ(result, ZlvErrorSuccess);
     std::vector<uint8_t> expected;
     for (size_t i = 0; i < 4; ++i) {
@@ -679,7 +673,7 @@ TEST(InterfaceTransform, MonoWordRoutesByHand)
         expected.insert(expected.end(), {P, P});
     }
     EXPECT_EQ(out, expected);
-    out = RunTransform(words14, 2, 2, MonoWords(14), kDestFor[OutputBgr14], 24, NoOptions(), &result);
+    out = RunTransform(words14, 2, 2, MonoWords(14), DestFor(OutputBgr14), 24, NoOptions(), &result);
     EXPECT_EQ(result, ZlvErrorSuccess);
     expected.clear();
     for (size_t i = 0; i < 4; ++i)
@@ -688,7 +682,7 @@ TEST(InterfaceTransform, MonoWordRoutesByHand)
 
     // With all 16 bits used the source Alignment is not examined.
     for (uint32_t alignment : {0u, 2u}) {
-        out = RunTransform(words16, 2, 2, {16, 16, 0, 255, 0, alignment, 0}, kDestFor[OutputMono8], 4, NoOptions(), &result);
+        out = RunTransform(words16, 2, 2, {16, 16, 0, 255, 0, alignment, 0}, DestFor(OutputMono8), 4, NoOptions(), &result);
         EXPECT_EQ(result, ZlvErrorSuccess) << "alignment " << alignment;
         EXPECT_EQ(out, (std::vector<uint8_t>{0xFF, 0x00, 0x80, 0x12}));
     }
@@ -726,7 +720,7 @@ TEST(InterfaceTransform, Raw8RouteMatchesTheDirect2x2Transform)
                 if (std::string(what) != "no options" && !sampleCode) continue;
                 SCOPED_TRACE(std::string(what) + ", pattern " + std::to_string(pattern) + ", code " + std::to_string(code));
                 ZlvErrorType result;
-                const auto out = RunTransform(src, w, h, {8, 8, 2, pattern}, kDestFor[code], bytes, options, &result);
+                const auto out = RunTransform(src, w, h, {8, 8, 2, pattern}, DestFor(code), bytes, options, &result);
                 EXPECT_EQ(result, ZlvErrorSuccess);
                 EXPECT_EQ(out, expected);
             }

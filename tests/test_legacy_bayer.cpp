@@ -16,6 +16,7 @@
 #include "reference/bayer_integer_reference.h"
 #include "reference/bayer_packed_reference.h"
 #include "reference/bayer_reference.h"
+#include "reference/output_codes.h"
 #include "reference/raw16_reference.h"
 #include "reference/raw16ex_reference.h"
 #include "support/guarded_buffer.h"
@@ -51,11 +52,7 @@ size_t SourceBytes(Source source, uint32_t width, uint32_t height)
     }
 }
 
-size_t PixelBytes(uint32_t code)
-{
-    static const size_t bytes[] = {1, 3, 4, 3, 4, 1, 2, 2, 2, 6};
-    return bytes[code];
-}
+size_t PixelBytes(uint32_t code) { return zlvref::OutputBytesPerPixel(code); }
 
 Container16Params PlainRecord(uint32_t pattern) { return Container16Params{0, 0, 16, 0, pattern}; }
 

@@ -13,6 +13,7 @@
 
 #include "reference/convert_reference.h"
 #include "reference/matrix_path_reference.h"
+#include "reference/output_codes.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
 #include "support/route_harness.h"
@@ -476,11 +477,11 @@ TEST(MatrixPathWorked, SixteenBitSamplesHonourByteOrderAndAlignment)
                                        c.code, kIdentity);
         ASSERT_EQ(run.status, kOk);
         const zlvref::Bytes& out = run.dst();
-        const int valueBytes = c.code == OutputMono8 || c.code == OutputMono8Bt709 ? 1 : 2;
-        const bool fourWords = c.code == OutputBgra16 || c.code == OutputRgba16;
-        const std::vector<uint32_t> values = Values(out, valueBytes);
+        zlvref::OutputCode layout;
+        zlvref::DescribeOutputCode(c.code, layout);
+        const std::vector<uint32_t> values = Values(out, int(layout.elementBytes));
         for (size_t i = 0; i < values.size(); ++i) {
-            if (fourWords && i % 4 == 3) continue;  // the fourth word is the destination's
+            if (layout.channels == 4 && i % 4 == 3) continue;  // the fourth word is the destination's
             EXPECT_EQ(values[i], c.value) << "value " << i;
         }
     }

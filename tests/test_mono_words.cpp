@@ -14,6 +14,7 @@
 #include "support/guarded_buffer.h"
 #include "support/count_sweep.h"
 #include "support/kernel_harness.h"
+#include "support/route_harness.h"
 
 namespace {
 
@@ -22,34 +23,11 @@ using zlvref::Bytes;
 
 using CountReference = bool (*)(Bytes&, const Bytes&, size_t, uint32_t);
 
-// A destination record that selects `code`: layout, bits per pixel, bits used and colour space.
-// Little-endian words with the bits at the low end, as the 16-bit mono route requires.
+// A destination record that selects `code`, with little-endian words and the bits at the low end, as the
+// 16-bit mono route requires.
 ZlvImageRecord DestinationRecordFor(uint32_t code, void* data, uint32_t width, uint32_t height)
 {
-    struct Shape {
-        uint32_t layout, bitsPerPixel, bitsUsed, colorSpace;
-    };
-    const uint32_t mono = ZlvPixelLayoutMono, rgb = ZlvPixelLayoutRgb, bgr = ZlvPixelLayoutBgr,
-                   rgba = ZlvPixelLayoutRgba, bgra = ZlvPixelLayoutBgra;
-    static const Shape shapes[31] = {
-        {mono, 8, 8, 0},    {bgr, 24, 24, 0},   {bgra, 32, 32, 0},  {rgb, 24, 24, 0},   {rgba, 32, 32, 0},
-        {mono, 8, 8, 1},    {ZlvPixelLayoutYuv422, 16, 16, 2},      {mono, 16, 16, 0},  {mono, 16, 16, 1},
-        {bgr, 48, 48, 0},   {rgb, 48, 48, 0},   {mono, 16, 10, 0},  {mono, 16, 10, 1},  {mono, 16, 12, 0},
-        {mono, 16, 12, 1},  {mono, 16, 14, 0},  {mono, 16, 14, 1},  {bgr, 48, 30, 0},   {bgr, 48, 36, 0},
-        {bgr, 48, 42, 0},   {bgra, 64, 40, 0},  {bgra, 64, 48, 0},  {bgra, 64, 56, 0},  {bgra, 64, 64, 0},
-        {rgb, 48, 30, 0},   {rgb, 48, 36, 0},   {rgb, 48, 42, 0},   {rgba, 64, 40, 0},  {rgba, 64, 48, 0},
-        {rgba, 64, 56, 0},  {rgba, 64, 64, 0},
-    };
-    const Shape& s = shapes[code];
-    ZlvImageRecord record{};
-    record.Size = sizeof(ZlvImageRecord);
-    record.Data = data;
-    record.ImageInfo.Width = width;
-    record.ImageInfo.Height = height;
-    record.ImageInfo.Stride = width;
-    record.ImageInfo.PixelInfo = {s.bitsPerPixel, s.bitsUsed, 1, 0, s.layout, ZlvBayerPatternNone};
-    record.ImageInfo.ColorSpace = s.colorSpace;
-    return record;
+    return ImageRecord(data, width, height, DestinationFor(code));
 }
 
 // A mono source of little-endian 16-bit words with `kBitsUsed` bits, converted by ZlvImageTransform as

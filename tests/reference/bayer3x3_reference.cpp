@@ -53,11 +53,7 @@ bool RefRaw8Demosaic3x3(Bytes& dst, const Bytes& src, uint32_t width, uint32_t h
             int r, g, b;
             Raw8Interpolate3x3(src, width, x, y, pattern, r, g, b);
             uint8_t* p = row + x * bpp;
-            switch (code) {
-            case 7: p[0] = Luma601(r, g, b); p[1] = 0; break;
-            case 8: p[0] = Luma709(r, g, b); p[1] = 0; break;
-            default: StoreColour8(p, code, r, g, b); break;
-            }
+            StoreColour8(p, code, r, g, b);
         }
         // Whole pixels, so the border columns carry their neighbours' fourth bytes.
         std::memcpy(row + (width - 1) * bpp, row + (width - 2) * bpp, bpp);

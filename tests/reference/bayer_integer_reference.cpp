@@ -128,14 +128,7 @@ void ConvertPairs(uint8_t* dst, const uint8_t* yuv422, size_t count, uint32_t co
         const uint8_t* pair = yuv422 + (i / 2) * 4;
         const uint8_t y = pair[i % 2 == 0 ? 1 : 3];
         const Rgb c = YuvToRgb(y, pair[0], pair[2]);
-        const int luma601 = (77 * c.r + 150 * c.g + 29 * c.b) >> 8;
-        const int luma709 = (54 * c.r + 184 * c.g + 18 * c.b + 128) >> 8;
-        uint8_t* p = dst + i * bpp;
-        switch (code) {
-        case 7: p[0] = uint8_t(luma601); p[1] = 0; break;
-        case 8: p[0] = uint8_t(luma709); p[1] = 0; break;
-        default: StoreColour8(p, code, c.r, c.g, c.b); break;
-        }
+        StoreColour8(dst + i * bpp, code, c.r, c.g, c.b);
     }
 }
 

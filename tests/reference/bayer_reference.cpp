@@ -55,26 +55,22 @@ bool RefRaw8Demosaic2x2(Bytes& dst, const Bytes& src, uint32_t width, uint32_t h
             const Rgb c = Raw8Window2x2(src, width, x, y, pattern);
             const size_t pixel = static_cast<size_t>(y) * width + x;
             const size_t at = pixel * bpp;
-            switch (code) {
-            case 7: dst[at] = Luma601(c.r, c.g, c.b); dst[at + 1] = 0; break;
-            case 8: dst[at] = Luma709(c.r, c.g, c.b); dst[at + 1] = 0; break;
-            default: StoreColour8(&dst[at], code, c.r, c.g, c.b); break;
-            case 6: {
-                // The first pixel of a pair stores its chroma; the second stores the floor of the mean
-                // of the stored and its own chroma.
-                const Yuv v = RgbToYuv(c);
-                const size_t group = 4 * (pixel / 2);
-                if (pixel % 2 == 0) {
-                    dst[group] = static_cast<uint8_t>(v.cb + 128);
-                    dst[group + 1] = static_cast<uint8_t>(v.y);
-                    dst[group + 2] = static_cast<uint8_t>(v.cr + 128);
-                } else {
-                    dst[group + 3] = static_cast<uint8_t>(v.y);
-                    dst[group] = static_cast<uint8_t>((dst[group] + v.cb + 128) >> 1);
-                    dst[group + 2] = static_cast<uint8_t>((dst[group + 2] + v.cr + 128) >> 1);
-                }
-                break;
+            if (code != 6) {
+                StoreColour8(&dst[at], code, c.r, c.g, c.b);
+                continue;
             }
+            // The first pixel of a pair stores its chroma; the second stores the floor of the mean of
+            // the stored and its own chroma.
+            const Yuv v = RgbToYuv(c);
+            const size_t group = 4 * (pixel / 2);
+            if (pixel % 2 == 0) {
+                dst[group] = static_cast<uint8_t>(v.cb + 128);
+                dst[group + 1] = static_cast<uint8_t>(v.y);
+                dst[group + 2] = static_cast<uint8_t>(v.cr + 128);
+            } else {
+                dst[group + 3] = static_cast<uint8_t>(v.y);
+                dst[group] = static_cast<uint8_t>((dst[group] + v.cb + 128) >> 1);
+                dst[group + 2] = static_cast<uint8_t>((dst[group + 2] + v.cr + 128) >> 1);
             }
         }
     }

@@ -9,12 +9,6 @@ size_t SourceBytesPerPixel(RgbLayout layout)
 
 namespace {
 
-void PutWordLE(Bytes& dst, size_t at, unsigned word)
-{
-    dst[at] = static_cast<uint8_t>(word & 0xFF);
-    dst[at + 1] = static_cast<uint8_t>(word >> 8);
-}
-
 void PutColour8(Bytes& dst, size_t pixel, uint32_t code, int r, int g, int b)
 {
     StoreColour8(&dst[pixel * OutputBytesPerPixel(code)], code, r, g, b);
@@ -54,7 +48,7 @@ bool RefRgbFamilyTransform(Bytes& dst, const Bytes& src, size_t count, uint32_t 
         const int b = sourceIsBgr ? p[0] : p[2];
         PutColour8(dst, k, code, r, g, b);
         // Four-channel outputs take the alpha byte only from a four-channel source.
-        if (sourceHasAlpha && (code == 2 || code == 4)) dst[k * 4 + 3] = p[3];
+        if (sourceHasAlpha && OutputBytesPerPixel(code) == 4) dst[k * 4 + 3] = p[3];
     }
     return true;
 }
@@ -64,20 +58,17 @@ bool RefWordTransformLE(Bytes& dst, const Bytes& src, size_t count, uint32_t cod
     if (bits != 10 && bits != 12 && bits != 14 && bits != 16) return false;
     // Beside the 8-bit codes, the word codes of this source depth: word copy, three channels, three of four.
     OutputCode c;
-    if (!DescribeOutputCode(code, c) || (code > 5 && !(c.Words() && c.bits == bits))) return false;
-    const bool isCopy = code > 5 && c.channels == 1;
-    const bool isThree = code > 5 && c.channels == 3;
+    if (!DescribeOutputCode(code, c) || c.kind == OutputCode::Yuv422 || (c.Words() && c.bits != bits)) return false;
 
     for (size_t k = 0; k < count; ++k) {
         const unsigned w = src[2 * k] | (src[2 * k + 1] << 8);
-        if (code <= 5) {
+        if (!c.Words()) {
             const int v = (w >> (bits - 8)) & 0xFF;
             PutColour8(dst, k, code, v, v, v);
-        } else if (isCopy) {
-            PutWordLE(dst, 2 * k, w);
+        } else if (c.channels == 1) {
+            StoreElement(&dst[2 * k], c, w);
         } else {
-            const size_t at = k * (isThree ? 6 : 8);
-            for (size_t c = 0; c < 3; ++c) PutWordLE(dst, at + 2 * c, w);
+            StoreChannels(&dst[k * c.PixelBytes()], c, w, w, w);
         }
     }
     return true;

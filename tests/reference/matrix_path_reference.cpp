@@ -3,47 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "reference/output_codes.h"
+
 namespace zlvref {
 namespace {
-
-// Channels written per pixel, bytes per channel, and the order of the colour channels.
-struct Shape {
-    int channels;  // 1 mono, 3, or 4 (the fourth never written)
-    int bytes;     // per channel
-    bool rgb;      // red first
-    int bits;      // of each stored value
-    bool bt709;
-};
-
-Shape ShapeOf(uint32_t code)
-{
-    switch (code) {
-    case 0: return {1, 1, false, 8, false};
-    case 5: return {1, 1, false, 8, true};
-    case 1: return {3, 1, false, 8, false};
-    case 2: return {4, 1, false, 8, false};
-    case 3: return {3, 1, true, 8, false};
-    case 4: return {4, 1, true, 8, false};
-    case 7: return {1, 2, false, 16, false};
-    case 8: return {1, 2, false, 16, true};
-    case 9: return {3, 2, false, 16, false};
-    case 11: return {1, 2, false, 10, false};
-    case 12: return {1, 2, false, 10, true};
-    case 13: return {1, 2, false, 12, false};
-    case 14: return {1, 2, false, 12, true};
-    case 17: return {3, 2, false, 10, false};
-    case 18: return {3, 2, false, 12, false};
-    case 20: return {4, 2, false, 10, false};
-    case 21: return {4, 2, false, 12, false};
-    case 23: return {4, 2, false, 16, false};
-    case 24: return {3, 2, true, 10, false};
-    case 25: return {3, 2, true, 12, false};
-    case 27: return {4, 2, true, 10, false};
-    case 28: return {4, 2, true, 12, false};
-    case 30: return {4, 2, true, 16, false};
-    default: return {0, 0, false, 0, false};
-    }
-}
 
 int32_t Wrapped(const int32_t* c, int64_t r, int64_t g, int64_t b)
 {
@@ -77,27 +40,19 @@ int64_t ClampToByte(int32_t s)
     return q < 0 ? 0 : q > 255 ? 255 : q;
 }
 
-void Put(std::vector<uint8_t>& dst, size_t at, int bytes, int64_t v)
-{
-    dst[at] = static_cast<uint8_t>(v & 0xFF);
-    if (bytes == 2) dst[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-
 // Stores corrected channels of `valueBits` bits into pixel `pixel` of output `code`.
 void Store(std::vector<uint8_t>& dst, size_t pixel, uint32_t code, int valueBits, int64_t r, int64_t g, int64_t b)
 {
-    const Shape s = ShapeOf(code);
-    const size_t at = pixel * size_t(s.channels) * s.bytes;
-    if (s.channels == 1) {
-        const int64_t luma = s.bt709 ? 54 * r + 184 * g + 18 * b + 128 : 77 * r + 150 * g + 29 * b;
-        Put(dst, at, s.bytes, luma >> (8 + valueBits - s.bits));
+    OutputCode c;
+    DescribeOutputCode(code, c);
+    uint8_t* at = &dst[pixel * c.PixelBytes()];
+    const int drop = valueBits - int(c.bits);
+    if (c.channels == 1) {
+        const int64_t luma = c.bt709 ? 54 * r + 184 * g + 18 * b + 128 : 77 * r + 150 * g + 29 * b;
+        StoreElement(at, c, uint32_t(luma >> (8 + drop)));
         return;
     }
-    const int drop = valueBits - s.bits;
-    const int64_t first = s.rgb ? r : b, last = s.rgb ? b : r;
-    Put(dst, at, s.bytes, first >> drop);
-    Put(dst, at + s.bytes, s.bytes, g >> drop);
-    Put(dst, at + 2 * s.bytes, s.bytes, last >> drop);
+    StoreChannels(at, c, uint32_t(r >> drop), uint32_t(g >> drop), uint32_t(b >> drop));
 }
 
 int64_t Sample(const std::vector<uint8_t>& src, const MatrixSource& s, uint32_t width, uint32_t x, uint32_t y,
@@ -124,8 +79,7 @@ void Bayer(std::vector<uint8_t>& dst, const std::vector<uint8_t>& src, uint32_t 
     const uint32_t redRow = (p / 2) % 2, redColumn = p % 2;
     const bool words16 = s.layout == 2 && s.bitsPerPixel == 16;
     const bool bgr16Words = words16 && code == 9;
-    const Shape shape = ShapeOf(code);
-    const size_t pixelBytes = size_t(shape.channels) * shape.bytes;
+    const size_t pixelBytes = OutputBytesPerPixel(code);
     // The last computed column: W - 2, or W - 3 for BGR16 from 16-bit words (0 at width 2).
     const uint32_t lastComputed = bgr16Words ? (width >= 3 ? width - 3 : 0) : width - 2;
     const int channelShift = bgr16Words ? int(16 - s.bitsUsed) : 0;

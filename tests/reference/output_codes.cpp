@@ -25,6 +25,18 @@ bool DescribeOutputCode(uint32_t code, OutputCode& out)
     return true;
 }
 
+std::string OutputCodeName(uint32_t code)
+{
+    OutputCode c;
+    if (!DescribeOutputCode(code, c)) return {};
+    if (c.kind == OutputCode::Yuv422) return "Yuv422";
+    const bool four = c.channels == 4;
+    const char* kind = c.kind == OutputCode::Mono  ? "Mono"
+                       : c.kind == OutputCode::Bgr ? (four ? "Bgra" : "Bgr")
+                                                   : (four ? "Rgba" : "Rgb");
+    return kind + std::to_string(c.bits) + (c.bt709 ? "Bt709" : "");
+}
+
 uint8_t Luma601(int r, int g, int b) { return static_cast<uint8_t>((77 * r + 150 * g + 29 * b) >> 8); }
 
 uint8_t Luma709(int r, int g, int b) { return static_cast<uint8_t>((54 * r + 184 * g + 18 * b + 128) >> 8); }
@@ -42,18 +54,31 @@ size_t DestinationBytes(uint32_t code, size_t count)
     return count * (bpp == 0 ? 8 : bpp);
 }
 
+void StoreElement(uint8_t* p, const OutputCode& c, uint32_t value)
+{
+    p[0] = static_cast<uint8_t>(value);
+    if (c.elementBytes == 2) p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void StoreChannels(uint8_t* p, const OutputCode& c, uint32_t r, uint32_t g, uint32_t b)
+{
+    const bool redFirst = c.kind == OutputCode::Rgb;
+    StoreElement(p, c, redFirst ? r : b);
+    StoreElement(p + c.elementBytes, c, g);
+    StoreElement(p + 2 * c.elementBytes, c, redFirst ? b : r);
+}
+
 void StoreColour8(uint8_t* p, uint32_t code, int r, int g, int b)
 {
     OutputCode c;
-    if (code > 5 || !DescribeOutputCode(code, c)) return;
-    if (c.kind == OutputCode::Mono) {
-        p[0] = c.bt709 ? Luma709(r, g, b) : Luma601(r, g, b);
+    if (!DescribeOutputCode(code, c) || c.kind == OutputCode::Yuv422) return;
+    const bool mono = c.kind == OutputCode::Mono;
+    if (c.Words() && !(mono && c.bits == 16)) return;
+    if (mono) {
+        StoreElement(p, c, c.bt709 ? Luma709(r, g, b) : Luma601(r, g, b));
         return;
     }
-    const int first = c.kind == OutputCode::Rgb ? r : b, last = c.kind == OutputCode::Rgb ? b : r;
-    p[0] = static_cast<uint8_t>(first);
-    p[1] = static_cast<uint8_t>(g);
-    p[2] = static_cast<uint8_t>(last);
+    StoreChannels(p, c, uint32_t(r), uint32_t(g), uint32_t(b));
 }
 
 }  // namespace zlvref

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zlvref {
 
@@ -20,6 +21,9 @@ struct OutputCode {
 // False, `out` unchanged, for a code above 30.
 bool DescribeOutputCode(uint32_t code, OutputCode& out);
 
+// A code's name for test traces, as "Mono12Bt709", "Bgra16" or "Yuv422"; empty for a code above 30.
+std::string OutputCodeName(uint32_t code);
+
 // BT.601 luma has no rounding term; BT.709 adds half a step.
 uint8_t Luma601(int r, int g, int b);
 uint8_t Luma709(int r, int g, int b);
@@ -31,8 +35,16 @@ size_t OutputBytesPerPixel(uint32_t code);
 // unknown codes get room for the widest layout.
 size_t DestinationBytes(uint32_t code, size_t count);
 
-// Writes one pixel of 8-bit colour under codes 0 to 5 at `p`: BT.601 or BT.709 luma, or the three
-// channels in the code's order; the fourth byte of BGRA8 and RGBA8 is left alone.
+// Stores `value` as one element of `c` at `p`: a byte, or a little-endian word.
+void StoreElement(uint8_t* p, const OutputCode& c, uint32_t value);
+
+// Stores the colour channels of one pixel of a colour code at `p`, in the code's order and element
+// width; a fourth channel is left alone.
+void StoreChannels(uint8_t* p, const OutputCode& c, uint32_t r, uint32_t g, uint32_t b);
+
+// Writes one pixel of 8-bit colour at `p` under the 8-bit codes but YUV 4:2:2 and the two Mono16 codes:
+// BT.601 or BT.709 luma (a Mono16 word holds it unscaled), or the three channels in the code's order;
+// the fourth byte of BGRA8 and RGBA8 is left alone. Other codes write nothing.
 void StoreColour8(uint8_t* p, uint32_t code, int r, int g, int b);
 
 }  // namespace zlvref

@@ -29,29 +29,19 @@ Window WindowAt(const std::vector<uint32_t>& samples, uint32_t width, uint32_t x
     return {sample(redCol, redRow), sample(redCol, blueRow), sample(blueCol, redRow), sample(blueCol, blueRow)};
 }
 
-void PutWord(uint8_t* at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value & 0xFF);
-    at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
-
 // Writes one pixel of the output code from its window; the fourth channel is left as it was.
 void StorePixel(uint8_t* p, uint32_t code, const Window& w)
 {
+    OutputCode c;
+    DescribeOutputCode(code, c);
     const uint32_t g = (w.g1 + w.g2) >> 1;
-    const uint32_t luma601 = 77 * w.r + 150 * g + 29 * w.b;
-    const uint32_t luma709 = 54 * w.r + 184 * g + 18 * w.b + 128;
-    const uint8_t r8 = static_cast<uint8_t>(w.r >> 8), b8 = static_cast<uint8_t>(w.b >> 8),
-                  g8 = static_cast<uint8_t>((w.g1 + w.g2) >> 9);
-    switch (code) {
-    case 0: p[0] = static_cast<uint8_t>(luma601 >> 16); break;
-    case 5: p[0] = static_cast<uint8_t>(luma709 >> 16); break;
-    case 1: case 2: p[0] = b8; p[1] = g8; p[2] = r8; break;
-    case 3: case 4: p[0] = r8; p[1] = g8; p[2] = b8; break;
-    case 7: PutWord(p, luma601 >> 8); break;
-    case 8: PutWord(p, luma709 >> 8); break;
-    case 9: case 23: PutWord(p, w.b); PutWord(p + 2, g); PutWord(p + 4, w.r); break;
-    case 10: case 30: PutWord(p, w.r); PutWord(p + 2, g); PutWord(p + 4, w.b); break;
+    if (c.kind == OutputCode::Mono) {
+        const uint32_t luma = c.bt709 ? 54 * w.r + 184 * g + 18 * w.b + 128 : 77 * w.r + 150 * g + 29 * w.b;
+        StoreElement(p, c, luma >> (c.Words() ? 8 : 16));
+    } else if (c.Words()) {
+        StoreChannels(p, c, w.r, g, w.b);
+    } else {
+        StoreChannels(p, c, w.r >> 8, (w.g1 + w.g2) >> 9, w.b >> 8);
     }
 }
 
