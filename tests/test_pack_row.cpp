@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/pack_row.h"
+#include "reference/output_codes.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ Bytes Random(size_t n, uint32_t seed)
     for (uint8_t& x : b) x = static_cast<uint8_t>(rng());
     return b;
 }
-
-size_t OutBytesOf(uint32_t code, size_t n) { return code == OutputYuv422 ? 2 * n : zlv::BytesPerOutputPixel(code) * n; }
 
 TEST(PackRun, EveryCodeGivesThePlainBytesAndWritesOnlyItsRun)
 {
@@ -41,7 +40,7 @@ TEST(PackRun, EveryCodeGivesThePlainBytesAndWritesOnlyItsRun)
                 r[2] = 255, g[2] = 0, b[2] = 255;
                 r[3] = 0, g[3] = 255, b[3] = 0;
             }
-            const Bytes prefill = Random(OutBytesOf(code, n) + kCanary, ++seed);
+            const Bytes prefill = Random(zlvref::DestinationBytes(code, n) + kCanary, ++seed);
             Bytes expected = prefill, got = prefill;
             plain(expected.data(), r.data(), g.data(), b.data(), n);
             vector(got.data(), r.data(), g.data(), b.data(), n);
