@@ -1,3 +1,4 @@
+// The 2x2 demosaic of 8-bit Bayer data into every output it serves.
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
 #include "bayer/raw8.h"

@@ -1,4 +1,4 @@
-// Row copies shared by the demosaics, and the YUV 4:2:2 group cursor.
+// Row copies shared by the demosaics: the border rows and columns that a window does not reach.
 #pragma once
 
 #include <cstddef>
