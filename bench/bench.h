@@ -78,9 +78,9 @@ struct Measurement {
 // Keyed by CaseKey::Name().
 using Measurements = std::map<std::string, Measurement>;
 
-// Each timed figure is the median of this many repetitions; a cold repetition is this many calls.
+// Each timed figure is the median of this many repetitions; a cold repetition is one call, a hot
+// one as many calls as fill Google Benchmark's minimum time.
 constexpr int kRepetitions = 7;
-constexpr int kColdCallsPerRepetition = 2;
 
 // The targets met and missed, then each section's cases, for the default wait policy; then the
 // passive sections when `passive` holds any measurement.

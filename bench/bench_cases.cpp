@@ -7,6 +7,7 @@
 #include <zlv/kez.h>
 #include <zlv/zlv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -525,12 +526,13 @@ Buffer& SharedBuffer(Fill fill, std::size_t bytes) {
     return it->second;
 }
 
-// Evicts every cache level, as a frame fresh from the camera finds them: a read of 128 MiB. Threads
-// of its own share the read, to keep the untimed part of a run short without waking the OpenMP team.
+// Evicts every cache level, as a frame fresh from the camera finds them: a read of 128 MiB. A few
+// threads of its own share the read (more would not read faster), to keep the untimed part of a run
+// short without waking the OpenMP team.
 int gAllThreads = 1;
 void EvictCaches() {
     static Buffer evict(std::size_t{128} << 20);
-    const std::size_t threads = static_cast<std::size_t>(gAllThreads);
+    const std::size_t threads = static_cast<std::size_t>(std::min(gAllThreads, 8));
     const std::size_t share = evict.size() / threads;
     std::vector<std::thread> readers;
     for (std::size_t t = 0; t < threads; ++t)
@@ -632,8 +634,8 @@ const std::vector<Group>& Groups() {
         {"Every conversion, hot and cold", {kLarge, kVga}, {}, {false, true}, {0}, true, false},
         {"Small frames", {kSmallest, kTiny, kQvga, kVga}, {"Raw8ToBgr8", "Yuv422ToBgr8", "Rgb8ToBgr8"},
          {false, true}, {0}, true, true},
-        {"Beside busy application threads", {kLarge, kVga}, {"Raw8ToBgr8", "Yuv422ToBgr8"}, {false}, {0, 1, 2, 4},
-         false, true},
+        {"Beside busy application threads", {kLarge, kVga}, {"Raw8ToBgr8", "Yuv422ToBgr8"}, {false, true},
+         {0, 1, 2, 4}, false, true},
     };
     return groups;
 }
@@ -661,7 +663,7 @@ Plan RegisterBenchmarks(int allThreads, bool passiveOnly) {
             cases.push_back(Case{&call, frame, key});
             benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name.c_str(), RunCase, &cases.back());
             b->UseManualTime()->Repetitions(kRepetitions)->Unit(benchmark::kMicrosecond);
-            if (cold) b->Iterations(kColdCallsPerRepetition);
+            if (cold) b->Iterations(1);
             ++plan.registered;
         }
         return key;

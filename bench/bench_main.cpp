@@ -166,13 +166,15 @@ void PrintHeader(const Plan& plan, int allThreads) {
                 allThreads, policy ? policy : "libgomp's default");
     std::printf("  hot: the same buffers each call; cold: a read of 128 MiB, untimed, before each call.\n");
     std::printf("  busyN: N application threads spin on their own arithmetic through the timed calls.\n");
-    std::printf("  Each time is the median of %d repetitions, with the fastest and slowest in brackets.\n",
+    std::printf("  Each time is the median of %d repetitions (a cold one is a single call), with the fastest and\n"
+                "  slowest in brackets.\n",
                 kRepetitions);
     std::printf("  A ratio is the reference's time over libzlv's for the same bytes: above 1, libzlv is faster.\n");
     std::printf("  The targets are libzlv's own goals; a missed one is reported, and the run still exits 0.\n");
-    std::printf("  %zu cases, and the small-frame and busy-thread ones again under OMP_WAIT_POLICY=passive: a whole\n"
-                "  run takes about 4 minutes on a 15-core machine. --benchmark_filter=REGEX measures a subset,\n"
-                "  e.g. --benchmark_filter='^Raw8ToBgr8/2448x2048' (a reference outside it shows as not run).\n",
+    std::printf("  %zu cases, then the small-frame and busy-thread ones again under OMP_WAIT_POLICY=passive: a whole\n"
+                "  run takes about 3 to 4 minutes on a 15-core machine, and says at the end how long it took.\n"
+                "  --benchmark_filter=REGEX measures a subset, e.g. --benchmark_filter='^Raw8ToBgr8/2448x2048'\n"
+                "  (a ratio whose reference is outside the subset shows as not run).\n",
                 plan.registered);
     std::fflush(stdout);
 }
