@@ -209,6 +209,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (collector.results().empty()) {
+        std::printf("\nNo case matched the filter. Google Benchmark adds \"/repeats:%d/manual_time\" (and\n"
+                    "\"/iterations:1\" to a cold case) to each name, so a filter should not end in '$'.\n",
+                    zlvbench::kRepetitions);
+        return 0;
+    }
     // The passive pass only when this run measured one of its cases.
     bool anyPassive = false;
     for (const zlvbench::Section& section : plan.sections)
