@@ -1,4 +1,4 @@
-// Pieces shared by the benchmark's cases and its report.
+// Pieces shared by the benchmark's cases, its report and its main.
 #ifndef ZLV_BENCH_BENCH_H
 #define ZLV_BENCH_BENCH_H
 
@@ -27,39 +27,64 @@ private:
     std::size_t size_;
 };
 
-// Deterministic noise; 16-bit words are masked so that only the low bits are set.
-void FillBytes(Buffer& buffer, std::uint32_t seed);
-void FillWords(Buffer& buffer, std::uint32_t seed, std::uint16_t mask);
+enum class Library { Zlv, OpenCv, Libyuv, Copy };
 
-// Sets the thread count of both OpenMP (the library, the memcpy bands) and OpenCV.
-void UseThreads(int threads);
-
-// One line of the ratio table: a conversion at one frame size and thread setting, and the
-// names of the benchmarks it is compared with (empty when there is none).
-struct Comparison {
-    std::string conversion;  // e.g. "Raw8ToBgr8"
-    std::string frame;       // e.g. "2448x2048"
-    std::string threads;     // "all" or "one"
-    std::string name;        // the conversion's benchmark
-    std::string memcpyName;
-    std::string peerName;
-    std::string peerLabel;   // e.g. "BayerBG2BGR"
-    std::string directName;  // for the dispatcher: the direct call it should match
+// What the report knows of a call of the table.
+struct CallInfo {
+    std::string name;
+    Library library;
+    std::string copy;                // the memcpy of the same bytes
+    std::vector<std::string> peers;  // the calls it is compared with, nearest first
 };
 
-// Registers every benchmark in the order it runs and returns the table's lines.
-std::vector<Comparison> RegisterBenchmarks(int allThreads);
+// One measured case: a call at one frame size, thread setting, cache state and load.
+struct CaseKey {
+    std::string call;
+    std::string frame;  // e.g. "2448x2048"
+    bool oneThread;
+    bool cold;          // 128 MiB read before each call
+    int busy;           // application threads spinning on their own work beside the call
 
-// What one benchmark measured: bytes per second (read + written), or why it failed.
+    // The benchmark's name, e.g. "Raw8ToBgr8/2448x2048/all/cold/busy2".
+    std::string Name() const;
+};
+
+// A titled list of cases, printed together.
+struct Section {
+    std::string title;
+    bool passive;  // measured again under OMP_WAIT_POLICY=passive
+    std::vector<CaseKey> cases;
+};
+
+struct Plan {
+    std::map<std::string, CallInfo> calls;
+    std::vector<Section> sections;
+    std::size_t registered = 0;
+};
+
+// Registers the cases with Google Benchmark in the order they run. With `passiveOnly`, only the
+// sections measured again under the passive wait policy.
+Plan RegisterBenchmarks(int allThreads, bool passiveOnly);
+
+// What one case measured: seconds per call over the repetitions, and the bytes one call moves.
 struct Measurement {
-    double bytesPerSecond = 0.0;
+    double median = 0.0;
+    double fastest = 0.0;
+    double slowest = 0.0;
+    double bytes = 0.0;
     std::string error;
 };
 
-// Keyed by the name the benchmark was registered with.
+// Keyed by CaseKey::Name().
 using Measurements = std::map<std::string, Measurement>;
 
-void PrintRatios(const std::vector<Comparison>& table, const Measurements& results, int allThreads);
+// Each timed figure is the median of this many repetitions; a cold repetition is one call, a hot
+// one as many calls as fill Google Benchmark's minimum time.
+constexpr int kRepetitions = 7;
+
+// The targets met and missed, then each section's cases, for the default wait policy; then the
+// passive sections when `passive` holds any measurement.
+void PrintReport(const Plan& plan, const Measurements& results, const Measurements& passive, int allThreads);
 
 }  // namespace zlvbench
 

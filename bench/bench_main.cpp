@@ -1,232 +1,232 @@
-// Runs every case, then prints ratios computed within this one run: each conversion against
-// a memcpy of the same traffic and against OpenCV, and small frames on all threads against one.
+// Runs the cases, runs the small-frame and busy-thread cases once more in a second process under
+// the passive OpenMP wait policy (libgomp reads it only at start-up), then prints the report.
 #include "bench.h"
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#ifdef ZLV_BENCH_HAVE_OPENCV
+#include <opencv2/core/version.hpp>
+#endif
+#ifdef ZLV_BENCH_HAVE_LIBYUV
+#include <libyuv/version.h>
+#endif
+
+#ifndef ZLV_BENCH_BUILD_TYPE
+#define ZLV_BENCH_BUILD_TYPE ""
+#endif
+
+extern char** environ;
+
 namespace zlvbench {
 namespace {
 
-// Prints as the console reporter does and keeps each benchmark's bytes per second. With
-// repetitions, the figure is the median of the repeated runs, so that one run disturbed by
-// other work on the machine does not decide it.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    explicit CollectingReporter(OutputOptions options) : ConsoleReporter(options) {}
+// Tells the second process that it is the one to measure under the passive policy.
+const char kPassiveFlag[] = "--zlv_passive_pass";
 
-    void ReportRuns(const std::vector<Run>& reports) override {
-        ConsoleReporter::ReportRuns(reports);
-        for (const Run& run : reports) {
+// Keeps, for each case, the median and the spread of its repetitions. It prints nothing of
+// Google Benchmark's own: the report comes at the end, and a progress line on a terminal.
+class Collector : public benchmark::BenchmarkReporter {
+public:
+    Collector(std::size_t cases, bool progress) : cases_(cases), progress_(progress) {}
+
+    bool ReportContext(const Context&) override { return true; }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate) continue;
             const std::string& name = run.run_name.function_name;
             if (run.error_occurred) {
                 results_[name].error = run.error_message;
                 continue;
             }
-            auto it = run.counters.find("bytes_per_second");
-            if (it == run.counters.end()) continue;
-            // With --benchmark_report_aggregates_only only the aggregates arrive.
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") results_[name].bytesPerSecond = it->second.value;
-                continue;
-            }
-            std::vector<double>& rates = rates_[name];
-            rates.push_back(it->second.value);
-            std::vector<double> sorted = rates;
+            auto bytes = run.counters.find("bytes");
+            if (run.iterations <= 0 || bytes == run.counters.end()) continue;
+            times_[name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+            std::vector<double> sorted = times_[name];
             std::sort(sorted.begin(), sorted.end());
             const std::size_t n = sorted.size();
-            results_[name].bytesPerSecond = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+            Measurement& m = results_[name];
+            m.median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+            m.fastest = sorted.front();
+            m.slowest = sorted.back();
+            m.bytes = bytes->second.value;
         }
+        if (progress_ && !runs.empty()) {
+            std::fprintf(stderr, "\r\033[K  measuring %zu of %zu: %s", ++done_, cases_,
+                         runs.front().run_name.function_name.c_str());
+            std::fflush(stderr);
+        }
+    }
+
+    void Finalize() override {
+        if (progress_) std::fprintf(stderr, "\r\033[K");
     }
 
     const Measurements& results() const { return results_; }
 
 private:
-    std::map<std::string, std::vector<double>> rates_;
+    std::size_t cases_;
+    bool progress_;
+    std::size_t done_ = 0;
+    std::map<std::string, std::vector<double>> times_;
     Measurements results_;
 };
 
-// Bytes per second of a benchmark; 0 when it did not run or failed.
-double Rate(const Measurements& results, const std::string& name) {
-    if (name.empty()) return 0.0;
-    auto it = results.find(name);
-    if (it == results.end() || !it->second.error.empty()) return 0.0;
-    return it->second.bytesPerSecond;
+// One line per case, for the first process to read back.
+void WriteMeasurements(const Measurements& results) {
+    for (const auto& [name, m] : results)
+        std::printf("%s\t%.9g\t%.9g\t%.9g\t%.9g\t%s\n", name.c_str(), m.median, m.fastest, m.slowest, m.bytes,
+                    m.error.c_str());
 }
 
-std::string Ratio(double numerator, double denominator) {
-    if (numerator <= 0.0 || denominator <= 0.0) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", numerator / denominator);
-    return text;
+Measurements ReadMeasurements(FILE* in) {
+    Measurements results;
+    char* line = nullptr;
+    std::size_t size = 0;
+    while (getline(&line, &size, in) > 0) {
+        char name[256];
+        Measurement m;
+        int consumed = 0;
+        if (std::sscanf(line, "%255s\t%lf\t%lf\t%lf\t%lf\t%n", name, &m.median, &m.fastest, &m.slowest, &m.bytes,
+                        &consumed) < 5)
+            continue;
+        m.error = line + consumed;
+        m.error.erase(m.error.find_last_not_of('\n') + 1);
+        results[name] = m;
+    }
+    std::free(line);
+    return results;
 }
 
-struct Target {
-    const char* conversion;
-    const char* frame;  // nullptr: every frame size
-    const char* threads;  // nullptr: all threads and one
-    bool againstPeer;   // false: against memcpy
-    double minimum;  // 0: the ratio is reported, with no verdict
-    const char* againstConversion = nullptr;  // set: against this conversion at the same frame and threads
-};
+// This benchmark again, with the same arguments, under OMP_WAIT_POLICY=passive.
+Measurements RunPassivePass(int argc, char** argv) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "OMP_WAIT_POLICY=", 16) != 0) env.emplace_back(*e);
+    env.emplace_back("OMP_WAIT_POLICY=passive");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string flag = kPassiveFlag;
+    std::vector<char*> args{argv[0], flag.data()};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
 
-// The benchmark of `conversion` at the frame size and thread setting of `row`; empty if none ran.
-std::string NameOf(const std::vector<Comparison>& table, const char* conversion, const Comparison& row) {
-    for (const Comparison& other : table)
-        if (other.conversion == conversion && other.frame == row.frame && other.threads == row.threads)
-            return other.name;
-    return {};
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    Measurements results;
+    if (spawned == 0) {
+        FILE* in = fdopen(pipeFds[0], "r");
+        results = ReadMeasurements(in);
+        std::fclose(in);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    } else {
+        close(pipeFds[0]);
+        std::fprintf(stderr, "zlv_bench: cannot start the passive-policy pass: %s\n", std::strerror(spawned));
+    }
+    return results;
 }
 
-// The speed this library sets out to reach, as ratios within one run.
-const Target kTargets[] = {
-    {"Raw8ToBgr8", "2448x2048", "all", true, 1.4},
-    {"Raw8ToBgr8", "2448x2048", "all", false, 0.5},
-    {"Raw8ToBgr8", "2448x2048", "one", true, 1.3},
-    {"Rgb8ToMono8", nullptr, nullptr, true, 1.4},
-    {"Rgb8ToBgr8", nullptr, nullptr, true, 1.0},
-    {"Yuv422ToBgr8", nullptr, nullptr, true, 1.4},
-    {"Mono12pToMono8", nullptr, "all", false, 0.5},
-    {"Mono12pToMono12", nullptr, "all", false, 0.5},
-    {"Mono10pToMono8", nullptr, "all", false, 0.5},
-    {"Mono10pToMono10", nullptr, "all", false, 0.5},
-    {"Mono16ToMono8", nullptr, "one", true, 1.4},
-    {"Mono16ToMono8", nullptr, "all", false, 0.5},
-    {"Raw16Ex12ToBgr8", nullptr, "all", false, 0.5},
-    {"Raw16Ex12BEToBgr8", nullptr, "all", false, 0.5},
-    {"Raw8ToBgr8_3x3", nullptr, nullptr, true, 1.4},
-    {"Raw12PackedToBgr8", nullptr, "all", false, 0.5},
-    {"Raw12pToBgr8", nullptr, "all", false, 0.5},
-    {"Raw10pToBgr8", nullptr, "all", false, 0.5},
-    // The legacy functions add only their checks to their twins' kernels.
-    {"KezYuv422ToBgr8", "2448x2048", nullptr, false, 0.95, "Yuv422ToBgr8"},
-    {"KezMono16ToMono8", "2448x2048", nullptr, false, 0.95, "Mono16ToMono8"},
-    // A colour matrix costs at most 1.5 times the uncorrected demosaic, and still matches OpenCV's.
-    {"Raw8ToBgr8_CC", "2448x2048", nullptr, false, 0.67, "Raw8ToBgr8"},
-    {"Raw8ToBgr8_CC", "2448x2048", "all", true, 1.0},
-    {"Matrix_Raw8ToBgr8", "2448x2048", nullptr, false, 1.0 / 1.5, "Raw8ToBgr8"},
-    {"Matrix_Raw16Ex12ToBgr16", "2448x2048", nullptr, false, 1.0 / 1.5, "Raw16Ex12ToBgr12"},
-    {"KezRaw8ToBgr8", "2448x2048", nullptr, false, 0.95, "Raw8ToBgr8"},
-    {"CygmToBgr8", nullptr, "all", false, 0.5},
-    {"CygmTransformToBgr8", nullptr, "all", false, 0.5},
-    {"CygmTransformToYuv422", nullptr, "all", false, 0.5},
-    {"CygmToBgr8_Bin", nullptr, "all", false, 0.5},
-    {"CygmTransformToBgr8_Bin", nullptr, "all", false, 0.5},
-    {"CygmToBgr8_3x3", nullptr, nullptr, false, 0.8, "Raw8ToBgr8_3x3"},
-    {"CygmTransformToBgr8_3x3", nullptr, nullptr, false, 0.8, "Raw8ToBgr8_3x3"},
-    // The integer demosaics make several passes by design: their ratio to the 2x2 demosaic is reported.
-    {"Raw8ToBgr8_IntYUV422", nullptr, nullptr, false, 0.0, "Raw8ToBgr8"},
-    {"Raw8ToBgr8_IntJQRT", nullptr, nullptr, false, 0.0, "Raw8ToBgr8"},
-    {"Raw8ToBgr8_IntJQRTV", nullptr, nullptr, false, 0.0, "Raw8ToBgr8"},
-};
-
-bool Matches(const char* wanted, const std::string& value) { return wanted == nullptr || value == wanted; }
+void PrintHeader(const Plan& plan, int allThreads) {
+    const char* buildType = ZLV_BENCH_BUILD_TYPE;
+    const char* policy = std::getenv("OMP_WAIT_POLICY");
+    std::printf("libzlv speed benchmark\n");
+    std::printf("  libzlv is built as %s%s.\n", *buildType ? buildType : "(no CMake build type)",
+                std::strcmp(buildType, "Release") == 0 ? ", the build users get" : ": figures are not representative");
+    std::printf("  Peers measured in the same run: memcpy of the same bytes on the same threads");
+#ifdef ZLV_BENCH_HAVE_OPENCV
+    std::printf(", OpenCV %s", CV_VERSION);
+#endif
+#ifdef ZLV_BENCH_HAVE_LIBYUV
+    std::printf(", libyuv %d (on one thread: it has none of its own)", LIBYUV_VERSION);
+#endif
+    std::printf(".\n");
+    std::printf("  all = %d threads (OpenMP's count; OMP_NUM_THREADS changes it), one = 1 thread; OpenMP wait policy: %s.\n",
+                allThreads, policy ? policy : "libgomp's default");
+    std::printf("  hot: the same buffers each call; cold: a read of 128 MiB, untimed, before each call.\n");
+    std::printf("  busyN: N application threads spin on their own arithmetic through the timed calls.\n");
+    std::printf("  Each time is the median of %d repetitions (a cold one is a single call), with the fastest and\n"
+                "  slowest in brackets.\n",
+                kRepetitions);
+    std::printf("  A ratio is the reference's time over libzlv's for the same bytes: above 1, libzlv is faster.\n");
+    std::printf("  The targets are libzlv's own goals; a missed one is reported, and the run still exits 0.\n");
+    std::printf("  %zu cases, then the small-frame and busy-thread ones again under OMP_WAIT_POLICY=passive: a whole\n"
+                "  run takes about 3 to 4 minutes on a 15-core machine, and says at the end how long it took.\n"
+                "  --benchmark_filter=REGEX measures a subset, e.g. --benchmark_filter='^Raw8ToBgr8/2448x2048'\n"
+                "  (a ratio whose reference is outside the subset shows as not run).\n",
+                plan.registered);
+    std::fflush(stdout);
+}
 
 }  // namespace
-
-void PrintRatios(const std::vector<Comparison>& table, const Measurements& results, int allThreads) {
-    std::printf("\nRatios within this run (bytes/s = bytes read + written per second; all = %d threads)\n",
-                allThreads);
-    std::printf("%-26s %-10s %-7s %8s %8s %8s  %s\n", "conversion", "frame", "threads", "GiB/s", "/memcpy", "/OpenCV",
-                "OpenCV peer");
-    for (const Comparison& row : table) {
-        const double rate = Rate(results, row.name);
-        auto it = results.find(row.name);
-        if (it == results.end()) continue;  // filtered out of this run
-        if (!it->second.error.empty()) {
-            std::printf("%-26s %-10s %-7s  failed: %s\n", row.conversion.c_str(), row.frame.c_str(),
-                        row.threads.c_str(), it->second.error.c_str());
-            continue;
-        }
-        std::string peer = row.peerLabel.empty() ? "(none)" : row.peerLabel;
-        if (!row.peerLabel.empty() && row.peerName.empty()) peer += " (OpenCV not built in)";
-        std::printf("%-26s %-10s %-7s %8.2f %8s %8s  %s\n", row.conversion.c_str(), row.frame.c_str(),
-                    row.threads.c_str(), rate / (1024.0 * 1024.0 * 1024.0), Ratio(rate, Rate(results, row.memcpyName)).c_str(),
-                    Ratio(rate, Rate(results, row.peerName)).c_str(), peer.c_str());
-    }
-
-    std::printf("\nDispatcher against the direct call (1.00 = no cost)\n");
-    for (const Comparison& row : table) {
-        if (row.directName.empty() || results.count(row.name) == 0) continue;
-        std::printf("%-26s %-10s %-7s %8s\n", row.conversion.c_str(), row.frame.c_str(), row.threads.c_str(),
-                    Ratio(Rate(results, row.name), Rate(results, row.directName)).c_str());
-    }
-
-    std::printf("\n640x480, all threads / one thread (below 1.00: slower on all threads)\n");
-    for (const Comparison& all : table) {
-        if (all.frame != "640x480" || all.threads != "all") continue;
-        for (const Comparison& one : table) {
-            if (one.conversion != all.conversion || one.frame != all.frame || one.threads != "one") continue;
-            const double a = Rate(results, all.name);
-            const double b = Rate(results, one.name);
-            if (a <= 0.0 || b <= 0.0) continue;
-            std::printf("%-26s %8s%s\n", all.conversion.c_str(), Ratio(a, b).c_str(), a < b ? "  SLOWER" : "");
-        }
-    }
-
-    std::printf("\nTargets\n");
-    for (const Target& target : kTargets) {
-        for (const Comparison& row : table) {
-            if (row.conversion != target.conversion || !Matches(target.frame, row.frame) ||
-                !Matches(target.threads, row.threads) || results.count(row.name) == 0)
-                continue;
-            const double rate = Rate(results, row.name);
-            const std::string otherName = target.againstConversion ? NameOf(table, target.againstConversion, row)
-                                          : target.againstPeer       ? row.peerName
-                                                                     : row.memcpyName;
-            const double other = Rate(results, otherName);
-            const char* against = target.againstConversion ? target.againstConversion
-                                  : target.againstPeer     ? "OpenCV"
-                                                           : "memcpy";
-            if (rate <= 0.0 || other <= 0.0) {
-                std::printf("%-26s %-10s %-7s /%-6s >= %.2f: not measured\n", row.conversion.c_str(),
-                            row.frame.c_str(), row.threads.c_str(), against, target.minimum);
-                continue;
-            }
-            const double ratio = rate / other;
-            if (target.minimum <= 0.0) {
-                std::printf("%-26s %-10s %-7s /%-6s: %5.2f\n", row.conversion.c_str(), row.frame.c_str(),
-                            row.threads.c_str(), against, ratio);
-                continue;
-            }
-            std::printf("%-26s %-10s %-7s /%-6s >= %.2f: %5.2f  %s\n", row.conversion.c_str(), row.frame.c_str(),
-                        row.threads.c_str(), against, target.minimum, ratio,
-                        ratio >= target.minimum ? "met" : "MISSED");
-        }
-    }
-}
-
 }  // namespace zlvbench
 
 int main(int argc, char** argv) {
-    const int allThreads = omp_get_max_threads();
+    const auto start = std::chrono::steady_clock::now();
+    const bool passivePass = argc > 1 && std::strcmp(argv[1], zlvbench::kPassiveFlag) == 0;
 
-    // A modest default measuring time keeps the whole run near a minute; a
+    // A short measuring time per repetition keeps a whole run within minutes; a
     // --benchmark_min_time given on the command line comes later and wins.
-    std::vector<char*> args;
-    args.push_back(argv[0]);
-    static char defaultMinTime[] = "--benchmark_min_time=0.2";
+    std::vector<char*> args{argv[0]};
+    static char defaultMinTime[] = "--benchmark_min_time=0.02";
     args.push_back(defaultMinTime);
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    for (int i = passivePass ? 2 : 1; i < argc; ++i) args.push_back(argv[i]);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
-
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
-    const std::vector<zlvbench::Comparison> table = zlvbench::RegisterBenchmarks(allThreads);
-    zlvbench::CollectingReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
-                                                                : benchmark::ConsoleReporter::OO_None);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    const int allThreads = omp_get_max_threads();
+    const zlvbench::Plan plan = zlvbench::RegisterBenchmarks(allThreads, passivePass);
+    if (!passivePass) zlvbench::PrintHeader(plan, allThreads);
 
-    zlvbench::PrintRatios(table, reporter.results(), allThreads);
+    zlvbench::Collector collector(plan.registered, !passivePass && isatty(STDERR_FILENO));
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    if (passivePass) {
+        zlvbench::WriteMeasurements(collector.results());
+        return 0;
+    }
+
+    if (collector.results().empty()) {
+        std::printf("\nNo case matched the filter. Google Benchmark adds \"/repeats:%d/manual_time\" (and\n"
+                    "\"/iterations:1\" to a cold case) to each name, so a filter should not end in '$'.\n",
+                    zlvbench::kRepetitions);
+        return 0;
+    }
+    // The passive pass only when this run measured one of its cases.
+    bool anyPassive = false;
+    for (const zlvbench::Section& section : plan.sections)
+        for (const zlvbench::CaseKey& key : section.cases)
+            anyPassive = anyPassive || (section.passive && collector.results().count(key.Name()));
+    if (anyPassive && isatty(STDERR_FILENO)) std::fprintf(stderr, "  measuring again under OMP_WAIT_POLICY=passive");
+    const zlvbench::Measurements passive =
+        anyPassive ? zlvbench::RunPassivePass(argc, argv) : zlvbench::Measurements{};
+    if (anyPassive && isatty(STDERR_FILENO)) std::fprintf(stderr, "\r\033[K");
+
+    zlvbench::PrintReport(plan, collector.results(), passive, allThreads);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("\nThe run took %.0f s (%.1f minutes).\n", seconds, seconds / 60.0);
     return 0;
 }
