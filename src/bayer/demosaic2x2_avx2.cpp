@@ -77,22 +77,21 @@ ZLV_AVX2 size_t DemosaicWordRow2x2To3WordsAvx2(uint8_t* out, const uint8_t* a, c
 }
 
 // Rows whose samples are unpacked into stack buffers first, kChunkPixels output pixels at a time, for
-// the window rows above to run on. Output row r (of `rows`) pairs source rows r (upper) and r + 1
-// (lower), so each source row is unpacked once a chunk, into one of two buffers that the rows take in
-// turn. A chunk of n pixels from x0 (even) needs samples x0 to x0 + n of both rows; a last chunk shorter
-// than one vector step is moved back over pixels already done, which it computes again with the same
-// values. Covers pixels [0, width - 2) of every row.
+// the window rows above to run on. A chunk of n pixels from x0 (even) needs samples x0 to x0 + n of both
+// rows; a last chunk shorter than one vector step is moved back over pixels already done, which it
+// computes again with the same values. Covers pixels [0, width - 2).
 constexpr size_t kChunkPixels = 512;
 constexpr size_t kChunkLead = 8;    // room before a chunk's first sample, for unpacking from a group start
 constexpr size_t kChunkSlack = 40;  // room after its last one, for the vector step that runs past it
 
 template <class Sample, class Unpack, class Window>
-ZLV_AVX2 inline size_t ForEachUnpackedChunk(size_t width, size_t rows, const Unpack& unpack, const Window& window)
+ZLV_AVX2 inline size_t ForEachUnpackedChunk(size_t width, const Unpack& unpack, const Window& window)
 {
     if (width < 34) return 0;
     alignas(32) Sample bufferA[kChunkLead + kChunkPixels + 1 + kChunkSlack];
     alignas(32) Sample bufferB[kChunkLead + kChunkPixels + 1 + kChunkSlack];
-    Sample* const buffers[2] = {bufferA + kChunkLead, bufferB + kChunkLead};
+    Sample* const a = bufferA + kChunkLead;
+    Sample* const b = bufferB + kChunkLead;
     const size_t total = width - 2;
     for (size_t x0 = 0; x0 < total;) {
         size_t n = total - x0 < kChunkPixels ? total - x0 : kChunkPixels;
@@ -100,12 +99,8 @@ ZLV_AVX2 inline size_t ForEachUnpackedChunk(size_t width, size_t rows, const Unp
             x0 = total - 32;
             n = 32;
         }
-        unpack(size_t{0}, buffers[0], x0, n + 1);
-        for (size_t r = 0; r < rows; ++r) {
-            unpack(r + 1, buffers[(r + 1) & 1], x0, n + 1);
-            window(r, x0, reinterpret_cast<const uint8_t*>(buffers[r & 1]),
-                   reinterpret_cast<const uint8_t*>(buffers[(r + 1) & 1]), n + 2);
-        }
+        unpack(a, b, x0, n + 1);
+        window(x0, reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), n + 2);
         x0 += n;
     }
     return total;
@@ -164,31 +159,20 @@ ZLV_AVX2 void UnpackStreamSamples(uint16_t* out, const uint8_t* data, uint64_t f
         o[k] = static_cast<uint16_t>(PackedStreamSamples<Bits>::At(rest, k));
 }
 
-// The end of the bytes that hold samples [first, first + count) of a 12p or 10p stream.
 template <unsigned Bits>
-const uint8_t* StreamEnd(const uint8_t* data, uint64_t first, size_t count)
+ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA,
+                                                 uint64_t firstB, size_t width, bool firstLeads)
 {
-    return data + ((first + count) * Bits + 7) / 8;
-}
-
-// Output rows [first, end) of a stream of rows of `width` samples: row y from stream rows y and y + 1,
-// the upper one row A where y + aPhase is even. Every stream row of the band is unpacked once a chunk.
-template <unsigned Bits>
-ZLV_AVX2 size_t DemosaicStreamRows2x2To3BytesAvx2(uint8_t* out, const uint8_t* data, size_t width, size_t first,
-                                                  size_t end, unsigned aPhase, bool firstLeads)
-{
-    const size_t rowBytes = 3 * width;
+    const uint8_t* endA = data + ((firstA + width) * Bits + 7) / 8;
+    const uint8_t* endB = data + ((firstB + width) * Bits + 7) / 8;
     return ForEachUnpackedChunk<uint16_t>(
-        width & ~size_t{1}, end - first,
-        [&](size_t r, uint16_t* into, size_t x0, size_t count) ZLV_AVX2 {
-            const uint64_t row = uint64_t{first + r} * width;
-            UnpackStreamSamples<Bits>(into, data, row + x0, count, StreamEnd<Bits>(data, row, width));
+        width,
+        [&](uint16_t* a, uint16_t* b, size_t x0, size_t count) ZLV_AVX2 {
+            UnpackStreamSamples<Bits>(a, data, firstA + x0, count, endA);
+            UnpackStreamSamples<Bits>(b, data, firstB + x0, count, endB);
         },
-        [&](size_t r, size_t x0, const uint8_t* upper, const uint8_t* lower, size_t n) ZLV_AVX2 {
-            const size_t y = first + r;
-            const bool upperIsA = ((y + aPhase) & 1) == 0;
-            DemosaicWordRow2x2ToBytesAvx2<TopAlignedSamples, DemosaicBytes::Color3>(
-                out + y * rowBytes + 3 * x0, upperIsA ? upper : lower, upperIsA ? lower : upper, n, firstLeads);
+        [&](size_t x0, const uint8_t* a, const uint8_t* b, size_t n) ZLV_AVX2 {
+            DemosaicWordRow2x2ToBytesAvx2<TopAlignedSamples, DemosaicBytes::Color3>(out + 3 * x0, a, b, n, firstLeads);
         });
 }
 
@@ -227,13 +211,13 @@ ZLV_AVX2 size_t DemosaicPacked12Row2x2ToBytesAvx2(uint8_t* out, const uint8_t* a
                                                   bool firstLeads)
 {
     const size_t rowBytes = width / 2 * 3;
-    const uint8_t* const rows[2] = {a, b};
     return ForEachUnpackedChunk<uint8_t>(
-        width, 1,
-        [&](size_t r, uint8_t* into, size_t x0, size_t count) ZLV_AVX2 {
-            UnpackPackedHighBytes(into, rows[r], x0, count, rows[r] + rowBytes);
+        width,
+        [&](uint8_t* ha, uint8_t* hb, size_t x0, size_t count) ZLV_AVX2 {
+            UnpackPackedHighBytes(ha, a, x0, count, a + rowBytes);
+            UnpackPackedHighBytes(hb, b, x0, count, b + rowBytes);
         },
-        [&](size_t, size_t x0, const uint8_t* ha, const uint8_t* hb, size_t n) ZLV_AVX2 {
+        [&](size_t x0, const uint8_t* ha, const uint8_t* hb, size_t n) ZLV_AVX2 {
             if constexpr (Output == DemosaicBytes::Color3)
                 DemosaicRow2x2To3BytesAvx2<ByteLoader>(out + 3 * x0, ha, hb, n, firstLeads);
             else
@@ -269,12 +253,12 @@ VectorDemosaicRow DemosaicWordRow2x2To3Bytes()
     return CpuHasAvx2() ? DemosaicWordRow2x2ToBytesAvx2<WholeSamples, DemosaicBytes::Color3> : nullptr;
 }
 
-VectorDemosaicStreamRows DemosaicStreamRows2x2To3Bytes(unsigned bits)
+VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits)
 {
     if (!CpuHasAvx2()) return nullptr;
     switch (bits) {
-    case 10: return DemosaicStreamRows2x2To3BytesAvx2<10>;
-    case 12: return DemosaicStreamRows2x2To3BytesAvx2<12>;
+    case 10: return DemosaicStreamRow2x2To3BytesAvx2<10>;
+    case 12: return DemosaicStreamRow2x2To3BytesAvx2<12>;
     default: return nullptr;
     }
 }

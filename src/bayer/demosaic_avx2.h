@@ -47,17 +47,11 @@ struct VectorDemosaicWordRow {
 VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, unsigned drop);
 
 // 2x2 demosaic of one row of a 12p or 10p stream into BGR8/RGB8, the rows given as the stream index of
-// their first sample; the same span and meaning of `firstLeads` as a VectorDemosaicRow. The streams' own
-// rows run a band at a time (below), so no row of this form is offered.
+// their first sample; the same span and meaning of `firstLeads` as a VectorDemosaicRow. Reads only bytes
+// that hold samples of the two rows (and, for a row that starts inside a byte group, the group's start).
+// nullptr for any other packing.
 using VectorDemosaicStreamRow = size_t (*)(uint8_t* out, const uint8_t* stream, uint64_t firstA, uint64_t firstB,
                                            size_t width, bool firstLeads);
-// 2x2 demosaic of output rows [first, end) of a 12p or 10p stream of rows of `width` samples (any width)
-// into BGR8/RGB8: row y pairs stream rows y and y + 1, the upper one row A where y + aPhase is even, and
-// each stream row is unpacked once. Covers pixels [0, n) of every row, n even and at most width - 2, and
-// returns n (0: none done); reads only bytes that hold samples of the band's rows (and, for a row that
-// starts inside a byte group, the group's start). nullptr for any other packing.
-using VectorDemosaicStreamRows = size_t (*)(uint8_t* out, const uint8_t* stream, size_t width, size_t first,
-                                            size_t end, unsigned aPhase, bool firstLeads);
-VectorDemosaicStreamRows DemosaicStreamRows2x2To3Bytes(unsigned bits);
+VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits);
 
 }  // namespace zlv
