@@ -43,10 +43,10 @@ struct Size {
 };
 
 // Widths from the smallest image up, none a multiple of the usual vector widths; widths of 2 modulo 4
-// start every odd 10p row inside a byte. Heights spread unevenly over 7 threads; the last image is
-// large enough to be split among all of them.
-const Size kSizes[] = {{2, 2},  {2, 8},  {4, 4},   {6, 2},   {6, 6},   {12, 4},  {18, 10},
-                       {44, 6}, {62, 4}, {100, 2}, {130, 8}, {322, 6}, {530, 4}, {258, 70}};
+// start every odd 10p row inside a byte; rows of several column chunks, the last one short. Heights
+// spread unevenly over 7 threads; the last image is large enough to be split among all of them.
+const Size kSizes[] = {{2, 2},  {2, 8},  {4, 4},   {6, 2},   {6, 6},   {12, 4},  {18, 10},  {44, 6},
+                       {62, 4}, {100, 2}, {130, 8}, {322, 6}, {530, 4}, {1042, 4}, {258, 70}};
 
 bool IsColourWordCode(const PackingCase& p, uint32_t code)
 {

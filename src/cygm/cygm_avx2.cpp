@@ -73,6 +73,23 @@ ZLV_AVX2_INLINE __m256i InterleaveClamped(__m256i first, __m256i second)
     return _mm256_shuffle_epi8(_mm256_packus_epi16(first, second), Mask(kAlternateHalves));
 }
 
+// The 3-byte scatter read from planes as the pack leaves them, the first pixels before the second ones:
+// the alternation above folded into the scatter's own shuffles.
+struct ScatterTable {
+    ShuffleMask masks[3][3];
+};
+constexpr ScatterTable kScatterOfHalves = [] {
+    ScatterTable t{};
+    for (int plane = 0; plane < 3; ++plane)
+        for (int chunk = 0; chunk < 3; ++chunk)
+            for (int j = 0; j < 32; ++j) {
+                const int8_t pixel = kScatter[plane][chunk].bytes[j];
+                t.masks[plane][chunk].bytes[j] =
+                    pixel < 0 ? pixel : static_cast<int8_t>(pixel % 2 == 0 ? pixel / 2 : 8 + pixel / 2);
+            }
+    return t;
+}();
+
 ZLV_AVX2_INLINE CygmRgb16 CygmColours16(const CygmCells16& c, const cygm::ChannelWeights& w)
 {
     const __m256i lo = _mm256_unpacklo_epi16(c.d1, c.d2), hi = _mm256_unpackhi_epi16(c.d1, c.d2);
@@ -85,17 +102,28 @@ ZLV_AVX2_INLINE __m256i QuarterSum(__m256i a, __m256i b, __m256i c, __m256i d)
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, b), _mm256_add_epi16(c, d)), 2);
 }
 
-// The 2x2 window from the field-1 and field-2 samples in the even (e) and odd (o) column.
-template <bool OddField1>
-ZLV_AVX2_INLINE CygmCells16 Cygm2x2Cells(__m256i f1e, __m256i f1o, __m256i f2e, __m256i f2o)
+// The 2x2 window of 16 pixels from one 32-byte load of each field row, whose 16-bit units hold each
+// pixel's two columns, the even one first (`EvenFirst`) or second. Multiply-adds of the byte pairs give
+// the four samples' sum and each row's odd less even column without splitting the bytes. The odd
+// field-1 row's second difference is the negated sum, which its weights negate instead.
+template <bool OddField1, bool EvenFirst>
+ZLV_AVX2_INLINE CygmCells16 Cygm2x2CellsOfPairs(__m256i f1, __m256i f2)
 {
-    const __m256i d1 = _mm256_sub_epi16(f1o, f1e), d2 = _mm256_sub_epi16(f2o, f2e);
+    const __m256i ones = _mm256_set1_epi8(1);
+    const __m256i oddLessEven = _mm256_set1_epi16(static_cast<short>(EvenFirst ? 0x01FF : 0xFF01));
+    const __m256i d1 = _mm256_maddubs_epi16(f1, oddLessEven), d2 = _mm256_maddubs_epi16(f2, oddLessEven);
+    const __m256i total = _mm256_add_epi16(_mm256_maddubs_epi16(f1, ones), _mm256_maddubs_epi16(f2, ones));
+    const __m256i y = _mm256_srli_epi16(total, 2);
     const __m256i sum = TruncShift<2>(_mm256_add_epi16(d1, d2));
-    const __m256i y = QuarterSum(f1e, f1o, f2e, f2o);
-    if (OddField1)
-        return {y, TruncShift<2>(_mm256_sub_epi16(d2, d1)), _mm256_sub_epi16(_mm256_setzero_si256(), sum)};
+    if (OddField1) return {y, TruncShift<2>(_mm256_sub_epi16(d2, d1)), sum};
     return {y, sum, TruncShift<2>(_mm256_sub_epi16(d1, d2))};
 }
+
+// The cell weights with the second chroma value's negated, for the odd field-1 row's cells above.
+constexpr cygm::ChannelWeights kCellWeightsSecondNegated = {
+    cygm::kCellWeights.r1, static_cast<int16_t>(-cygm::kCellWeights.r2),
+    cygm::kCellWeights.g1, static_cast<int16_t>(-cygm::kCellWeights.g2),
+    cygm::kCellWeights.b1, static_cast<int16_t>(-cygm::kCellWeights.b2)};
 
 // The binned window from the upper and lower samples in the even (e) and odd (o) column.
 template <bool Outer>
@@ -174,6 +202,13 @@ ZLV_AVX2_INLINE void StoreCygm32(uint8_t* out, const CygmRgb16& first, const Cyg
         auto* o = reinterpret_cast<__m256i*>(out);
         _mm256_storeu_si256(o, _mm256_permute2x128_si256(lo, hi, 0x20));
         _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(lo, hi, 0x31));
+    } else if constexpr (Store == CygmRowStore::Bgr8 || Store == CygmRowStore::Rgb8) {
+        const __m256i r = _mm256_packus_epi16(first.r, second.r), g = _mm256_packus_epi16(first.g, second.g),
+                      b = _mm256_packus_epi16(first.b, second.b);
+        if constexpr (Store == CygmRowStore::Bgr8)
+            StoreInterleaved3(out, b, g, r, kScatterOfHalves.masks);
+        else
+            StoreInterleaved3(out, r, g, b, kScatterOfHalves.masks);
     } else {
         const __m256i r = InterleaveClamped(first.r, second.r), g = InterleaveClamped(first.g, second.g),
                       b = InterleaveClamped(first.b, second.b);
@@ -181,10 +216,6 @@ ZLV_AVX2_INLINE void StoreCygm32(uint8_t* out, const CygmRgb16& first, const Cyg
             StoreKeepingFourth(out, b, g, r);
         else if constexpr (Store == CygmRowStore::Rgba8)
             StoreKeepingFourth(out, r, g, b);
-        else if constexpr (Store == CygmRowStore::Bgr8)
-            StoreInterleaved3(out, b, g, r);
-        else if constexpr (Store == CygmRowStore::Rgb8)
-            StoreInterleaved3(out, r, g, b);
         else
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Luma32<Store == CygmRowStore::Mono709>(r, g, b));
     }
@@ -196,18 +227,11 @@ constexpr size_t kCygmStoreBytes = Store == CygmRowStore::Bgr8 || Store == CygmR
                                    : Store == CygmRowStore::Yuv422                                 ? 2
                                                                                                    : 1;
 
-// The colours of a 2x2 or binned rule from row a's and row b's samples in the even and odd column.
+// The colours of a binned rule from row a's and row b's samples in the even and odd column.
 template <CygmRowRule Rule>
-ZLV_AVX2_INLINE CygmRgb16 CygmWindowColours(__m256i ae, __m256i ao, __m256i be, __m256i bo)
+ZLV_AVX2_INLINE CygmRgb16 CygmBinColours(__m256i ae, __m256i ao, __m256i be, __m256i bo)
 {
-    if constexpr (Rule == CygmRowRule::Window2x2EvenField1)
-        return CygmColours16(Cygm2x2Cells<false>(ae, ao, be, bo), cygm::kCellWeights);
-    else if constexpr (Rule == CygmRowRule::Window2x2OddField1)
-        return CygmColours16(Cygm2x2Cells<true>(ae, ao, be, bo), cygm::kCellWeights);
-    else if constexpr (Rule == CygmRowRule::BinOuter)
-        return CygmColours16(CygmBinCells<true>(ae, ao, be, bo), cygm::kBinWeights);
-    else
-        return CygmColours16(CygmBinCells<false>(ae, ao, be, bo), cygm::kBinWeights);
+    return CygmColours16(CygmBinCells<Rule == CygmRowRule::BinOuter>(ae, ao, be, bo), cygm::kBinWeights);
 }
 
 // 2x2 and binned rows: 32 pixels from an even x, the windows reading columns x to x + 32. First pixels
@@ -216,12 +240,22 @@ ZLV_AVX2_INLINE CygmRgb16 CygmWindowColours(__m256i ae, __m256i ao, __m256i be, 
 template <CygmRowRule Rule, CygmRowStore Store>
 ZLV_AVX2 size_t CygmRowAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, const uint8_t*, size_t width)
 {
+    constexpr bool kWindow2x2 = Rule == CygmRowRule::Window2x2EvenField1 || Rule == CygmRowRule::Window2x2OddField1;
+    constexpr bool kOddField1 = Rule == CygmRowRule::Window2x2OddField1;
     return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
-        const Split32 a0 = LoadSplit32(a, x), a1 = LoadSplit32(a, x + 1);
-        const Split32 b0 = LoadSplit32(b, x), b1 = LoadSplit32(b, x + 1);
-        StoreCygm32<Store>(out + kCygmStoreBytes<Store> * x,
-                           CygmWindowColours<Rule>(a0.even, a0.odd, b0.even, b0.odd),
-                           CygmWindowColours<Rule>(a1.odd, a1.even, b1.odd, b1.even));
+        uint8_t* const o = out + kCygmStoreBytes<Store> * x;
+        if constexpr (kWindow2x2) {
+            const cygm::ChannelWeights& weights = kOddField1 ? kCellWeightsSecondNegated : cygm::kCellWeights;
+            const __m256i a0 = ByteLoader::Load32(a, x), a1 = ByteLoader::Load32(a, x + 1);
+            const __m256i b0 = ByteLoader::Load32(b, x), b1 = ByteLoader::Load32(b, x + 1);
+            StoreCygm32<Store>(o, CygmColours16(Cygm2x2CellsOfPairs<kOddField1, true>(a0, b0), weights),
+                               CygmColours16(Cygm2x2CellsOfPairs<kOddField1, false>(a1, b1), weights));
+        } else {
+            const Split32 a0 = LoadSplit32(a, x), a1 = LoadSplit32(a, x + 1);
+            const Split32 b0 = LoadSplit32(b, x), b1 = LoadSplit32(b, x + 1);
+            StoreCygm32<Store>(o, CygmBinColours<Rule>(a0.even, a0.odd, b0.even, b0.odd),
+                               CygmBinColours<Rule>(a1.odd, a1.even, b1.odd, b1.even));
+        }
     });
 }
 
