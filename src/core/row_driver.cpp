@@ -9,9 +9,9 @@ namespace {
 // A worker this late was kept off its core (a scheduler slice is milliseconds); waking a sleeping worker
 // takes tens of microseconds and does not count.
 constexpr long long kLateNanoseconds = 500'000;
-// How long a shrunk team waits before it tries the full team again; the wait doubles, up to the longest,
-// each time the full team meets late threads again soon after it came back.
-constexpr long long kFirstPauseNanoseconds = 200'000'000;
+// How long a shrunk team waits before it doubles. The wait doubles, up to the longest, each time a grown
+// team meets late threads again soon after it grew, and halves, down to the first, when it met none.
+constexpr long long kFirstPauseNanoseconds = 500'000'000;
 constexpr long long kLongestPauseNanoseconds = 8'000'000'000;
 // Chunks per worker: enough for the others to take over a late worker's share, few enough that each
 // chunk is long rows of work.
@@ -21,6 +21,7 @@ constexpr size_t kChunksPerWorker = 4;
 std::atomic<int> g_shrunkTo{0};  // 0: the full team
 std::atomic<long long> g_growAt{0};
 std::atomic<long long> g_grownAt{0};
+std::atomic<long long> g_lateAt{0};
 std::atomic<long long> g_pause{kFirstPauseNanoseconds};
 
 long long Now()
@@ -37,15 +38,23 @@ Plan PlanCall(size_t bytes)
     const size_t fill = bytes / kMinBytesPerThread;
     if (fill < 2) return {};
     int team = omp_get_max_threads();
-    const int shrunk = g_shrunkTo.load(std::memory_order_relaxed);
+    int shrunk = g_shrunkTo.load(std::memory_order_relaxed);
     if (shrunk != 0) {
         const long long now = Now();
         if (now >= g_growAt.load(std::memory_order_relaxed)) {
-            g_shrunkTo.store(0, std::memory_order_relaxed);
+            // Twice the team, so that a machine still busy costs one late region, and a free one is
+            // back to the full team in a few pauses.
+            shrunk = 2 * shrunk >= team ? 0 : 2 * shrunk;
+            // A team that grew and met no late thread since then has its pause halved.
+            long long pause = g_pause.load(std::memory_order_relaxed);
+            if (g_lateAt.load(std::memory_order_relaxed) < g_grownAt.load(std::memory_order_relaxed))
+                pause = std::max(pause / 2, kFirstPauseNanoseconds);
+            g_pause.store(pause, std::memory_order_relaxed);
+            g_shrunkTo.store(shrunk, std::memory_order_relaxed);
             g_grownAt.store(now, std::memory_order_relaxed);
-        } else {
-            team = std::min(team, shrunk);
+            g_growAt.store(now + pause, std::memory_order_relaxed);
         }
+        if (shrunk != 0) team = std::min(team, shrunk);
     }
     if (team <= 1) return {};
     return {team, std::min(fill, static_cast<size_t>(team))};
@@ -73,6 +82,7 @@ void Arrivals::Review(int threads) const
     const int late = late_.load(std::memory_order_relaxed);
     if (late == 0) return;
     const long long now = Now();
+    g_lateAt.store(now, std::memory_order_relaxed);
     long long pause = g_pause.load(std::memory_order_relaxed);
     pause = now - g_grownAt.load(std::memory_order_relaxed) < pause ? std::min(2 * pause, kLongestPauseNanoseconds)
                                                                     : kFirstPauseNanoseconds;

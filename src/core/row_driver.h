@@ -9,8 +9,8 @@
 // - The region's team keeps one size from call to call (a new size makes the runtime end or start
 //   threads, which costs milliseconds), and shrinks only when a thread arrived late: then the
 //   application's own threads hold cores, and a team that leaves them those cores never waits on a
-//   descheduled worker. It grows back to the full team after a pause, which doubles each time a regrown
-//   team meets late threads again.
+//   descheduled worker. After a pause it doubles, up to the full team; the pause doubles each time a
+//   grown team meets late threads again soon after.
 #pragma once
 
 #include <omp.h>
