@@ -1,6 +1,6 @@
-// The output stage on its own: for every output code, the packer chosen for this processor gives the
-// plain packer's bytes, over runs of every length around its step, never writes past the run, and leaves
-// the fourth channel of a 4-channel output as the destination held it.
+// The output stage on its own: for every output code, and runs of 8-bit and of wider channels, the packer
+// chosen for this processor gives the plain packer's bytes, over runs of every length around its step,
+// never writes past the run, and leaves the fourth channel of a 4-channel output as the destination held it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -54,6 +54,40 @@ TEST(PackRun, EveryCodeGivesThePlainBytesAndWritesOnlyItsRun)
                     for (size_t k = 0; k < channel; ++k)
                         ASSERT_EQ(got[(4 * i + 3) * channel + k], prefill[(4 * i + 3) * channel + k])
                             << "code " << code << " wrote the fourth channel of pixel " << i;
+            }
+        }
+    }
+}
+
+// Runs of wider channels, each within its width as the decoders give them, into every output of whole
+// pixels.
+TEST(PackRun, WideChannelsGiveThePlainBytesForEveryWidthAndCode)
+{
+    constexpr size_t kCanary = 64;
+    uint32_t seed = 500;
+    for (unsigned bits : {10u, 12u, 14u, 16u}) {
+        for (uint32_t code = 0; code < zlv::kOutputFormatCount; ++code) {
+            const zlv::PackRun16 vector = zlv::SelectPackRun16(code, bits), plain = zlv::SelectPlainPackRun16(code, bits);
+            if (code == OutputYuv422) {
+                EXPECT_EQ(vector, nullptr);
+                continue;
+            }
+            ASSERT_NE(vector, nullptr);
+            ASSERT_NE(plain, nullptr);
+            for (size_t n : {1, 15, 16, 17, 31, 32, 33, 48, 100, 511, 512}) {
+                std::vector<uint16_t> planes[3];
+                for (auto& plane : planes) {
+                    const Bytes noise = Random(2 * n, ++seed);
+                    plane.resize(n);
+                    for (size_t i = 0; i < n; ++i)
+                        plane[i] = static_cast<uint16_t>((noise[2 * i] | noise[2 * i + 1] << 8) & ((1u << bits) - 1));
+                    plane[0] = static_cast<uint16_t>((1u << bits) - 1);  // the top of the width
+                }
+                const Bytes prefill = Random(zlvref::DestinationBytes(code, n) + kCanary, ++seed);
+                Bytes expected = prefill, got = prefill;
+                plain(expected.data(), planes[0].data(), planes[1].data(), planes[2].data(), n);
+                vector(got.data(), planes[0].data(), planes[1].data(), planes[2].data(), n);
+                EXPECT_EQ(got, expected) << bits << " bits, code " << code << ", " << n << " pixels";
             }
         }
     }

@@ -86,6 +86,24 @@ inline size_t RunVectorRow(const VectorPackedRow& vector, uint8_t* out, const ui
     return width - 2;
 }
 
+// The same for rows of 16-bit words, decoded into 16-bit planes.
+struct VectorPackedRow16 {
+    VectorDemosaicRunRow16 decode = nullptr;
+    PackRun16 pack = nullptr;
+    unsigned shift = 0;
+    explicit operator bool() const { return decode != nullptr && pack != nullptr; }
+};
+
+inline size_t RunVectorRow(const VectorPackedRow16& vector, uint8_t* out, const uint8_t* a, const uint8_t* b,
+                           size_t width, bool firstIsRed, size_t pixelBytes)
+{
+    if (width < kDecodeStep + 2) return 0;
+    DecodeAndPack<DecodedRun16>(out, pixelBytes, 0, width - 2, vector.pack, [&](DecodedRun16& run, size_t x, size_t n) {
+        vector.decode(run, a, b, x, n, firstIsRed, vector.shift);
+    });
+    return width - 2;
+}
+
 // Writes pixels of one output code into one destination row; `vector`, where the caller has one for
 // this output, converts a leading run of the row.
 template <class Writer, class VectorRow = VectorDemosaicRow>
@@ -101,8 +119,9 @@ struct PixelRowSink {
     template <class Samples, bool FirstIsRed>
     size_t VectorPixels(const typename Samples::Row& a, const typename Samples::Row& b, size_t width)
     {
-        if constexpr (std::is_same_v<VectorRow, VectorPackedRow>) {
-            if constexpr (std::is_same_v<Samples, ByteSamples>)
+        if constexpr (std::is_same_v<VectorRow, VectorPackedRow> || std::is_same_v<VectorRow, VectorPackedRow16>) {
+            // The caller gives a decoder that reads these samples' rows of bytes.
+            if constexpr (std::is_same_v<typename Samples::Row, const uint8_t*>)
                 if (vector) return RunVectorRow(vector, row, a, b, width, FirstIsRed, Writer::kBytes);
         } else if constexpr (kHasVectorRows<Samples>) {
             if (vector) return RunVectorRow(vector, row, a, b, width, FirstIsRed == Writer::kFormat.rgbOrder);

@@ -10,6 +10,7 @@
 namespace zlv {
 
 struct DecodedRun;
+struct DecodedRun16;
 
 // 2x2 demosaic of one row of 8-bit samples, for rows A and B as the plain row rule names them; covers
 // pixels [0, n) with n even and n <= width - 2. `firstLeads`: the window's first colour is stored as a
@@ -30,6 +31,11 @@ VectorDemosaicRow3x3 DemosaicRow3x3To3Bytes();
 using VectorDemosaicRunRow = void (*)(DecodedRun& run, const uint8_t* a, const uint8_t* b, size_t x, size_t n,
                                       bool firstIsRed);
 VectorDemosaicRunRow DemosaicRow2x2ToRun();
+// The same from rows of 16-bit words into 16-bit planes: each sample the word (bytes exchanged when
+// `swapped`) moved up by `shift` and cut to 16 bits.
+using VectorDemosaicRunRow16 = void (*)(DecodedRun16& run, const uint8_t* a, const uint8_t* b, size_t x, size_t n,
+                                        bool firstIsRed, unsigned shift);
+VectorDemosaicRunRow16 DemosaicWordRow2x2ToRun16(bool swapped);
 
 // Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
 VectorDemosaicRow DemosaicRow2x2To3Bytes();

@@ -37,7 +37,9 @@ void DemosaicContainer(void* destination, const void* source, size_t width, size
         Demosaic2x2Image<Words, Code, LastColumn::CopyPixel>(dst, source, width, height, pattern,
                                                              DemosaicWordRow2x2To3Words(Shift, Swapped, 16 - kFormat.bits));
     else
-        Demosaic2x2Image<Words, ContainerWriterCode(Code), LastColumn::CopyPixel>(dst, source, width, height, pattern);
+        Demosaic2x2Image<Words, ContainerWriterCode(Code), LastColumn::CopyPixel>(
+            dst, source, width, height, pattern,
+            VectorPackedRow16{DemosaicWordRow2x2ToRun16(Swapped), SelectPackRun16(ContainerWriterCode(Code), 16), Shift});
 }
 
 // Returns false, writing nothing, for a width or height below 2 or a shift that is not accepted.

@@ -144,6 +144,136 @@ constexpr auto MakeVectorPackers(std::index_sequence<Codes...>)
 constexpr std::array<PackRun, kOutputFormatCount> kVectorPackers =
     MakeVectorPackers(std::make_index_sequence<kOutputFormatCount>{});
 
+// Runs of 16-bit channels. The byte outputs of colour reduce each channel (its dropped bits shifted
+// out, which leaves at most 255) to bytes and pack 32 pixels a step as the 8-bit runs do; the others
+// take 16 pixels a step. Luma weighs the whole channels in 32-bit lanes, as the plain rule does.
+ZLV_AVX2_INLINE __m256i Load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+template <unsigned Drop>
+ZLV_AVX2_INLINE __m256i Bytes32(const uint16_t* p)
+{
+    return _mm256_permute4x64_epi64(
+        _mm256_packus_epi16(_mm256_srli_epi16(Load16(p), Drop), _mm256_srli_epi16(Load16(p + 16), Drop)), 0xD8);
+}
+
+// The luma of eight pixels (their channels in 32-bit lanes) shifted by `Shift`.
+template <Luma L, unsigned Shift>
+ZLV_AVX2_INLINE __m256i Luma8(__m256i r, __m256i g, __m256i b)
+{
+    using W = LumaWeights<L>;
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(r, _mm256_set1_epi32(W::kRed)), _mm256_mullo_epi32(g, _mm256_set1_epi32(W::kGreen))),
+        _mm256_add_epi32(_mm256_mullo_epi32(b, _mm256_set1_epi32(W::kBlue)), _mm256_set1_epi32(W::kRound)));
+    return _mm256_srli_epi32(sum, Shift);
+}
+
+ZLV_AVX2_INLINE __m256i Low8(__m256i v) { return _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)); }
+ZLV_AVX2_INLINE __m256i High8(__m256i v) { return _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)); }
+
+// 16 pixels of output `Code` from 16 channels of `Bits` bits each.
+template <uint32_t Code, unsigned Bits>
+ZLV_AVX2_INLINE void PackStep16(uint8_t* out, __m256i r, __m256i g, __m256i b)
+{
+    constexpr OutputFormat f = kOutputFormats[Code];
+    constexpr unsigned kDrop = Bits > f.bits ? Bits - f.bits : 0;
+    if constexpr (f.channels == 1) {
+        // Every luma fits 16 bits after its shift by 8 plus the dropped bits.
+        const __m256i lo = Luma8<f.luma, 8 + kDrop>(Low8(r), Low8(g), Low8(b));
+        const __m256i hi = Luma8<f.luma, 8 + kDrop>(High8(r), High8(g), High8(b));
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+        if constexpr (f.bits == 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0xD8)));
+        else
+            Store(out, words);
+    } else {
+        const __m256i first = _mm256_srli_epi16(f.rgbOrder ? r : b, kDrop), green = _mm256_srli_epi16(g, kDrop);
+        const __m256i last = _mm256_srli_epi16(f.rgbOrder ? b : r, kDrop);
+        if constexpr (f.channels == 3) {
+            __m256i pixels[3];
+            Interleave3(first, green, last, pixels, kWordScatter);
+            for (int k = 0; k < 3; ++k) Store(out + 32 * k, pixels[k]);
+        } else {
+            const __m256i zero = _mm256_setzero_si256();
+            const __m256i low = _mm256_unpacklo_epi16(first, green), high = _mm256_unpackhi_epi16(first, green);
+            const __m256i lastLow = _mm256_unpacklo_epi16(last, zero), lastHigh = _mm256_unpackhi_epi16(last, zero);
+            // Pixels 0-1 | 8-9, 2-3 | 10-11, 4-5 | 12-13 and 6-7 | 14-15.
+            const __m256i a = _mm256_unpacklo_epi32(low, lastLow), b2 = _mm256_unpackhi_epi32(low, lastLow);
+            const __m256i c = _mm256_unpacklo_epi32(high, lastHigh), d = _mm256_unpackhi_epi32(high, lastHigh);
+            const __m256i fourth = _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
+            StoreKeeping(out, _mm256_permute2x128_si256(a, b2, 0x20), fourth);
+            StoreKeeping(out + 32, _mm256_permute2x128_si256(c, d, 0x20), fourth);
+            StoreKeeping(out + 64, _mm256_permute2x128_si256(a, b2, 0x31), fourth);
+            StoreKeeping(out + 96, _mm256_permute2x128_si256(c, d, 0x31), fourth);
+        }
+    }
+}
+
+template <uint32_t Code, unsigned Bits>
+ZLV_AVX2 void PackRun16Avx2(uint8_t* out, const uint16_t* r, const uint16_t* g, const uint16_t* b, size_t n)
+{
+    constexpr OutputFormat f = kOutputFormats[Code];
+    constexpr size_t kBytes = BytesPerOutputPixel(Code);
+    if (n < 32) {
+        PackRun16Plain<Code, Bits>(out, r, g, b, n);
+        return;
+    }
+    if constexpr (f.channels > 1 && f.bits == 8) {
+        constexpr unsigned kDrop = Bits - 8;
+        StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP {
+            PackStep<Code>(out + i * kBytes, Bytes32<kDrop>(r + i), Bytes32<kDrop>(g + i), Bytes32<kDrop>(b + i));
+        });
+    } else {
+        StepsToEnd<16>(0, n, [&](size_t i) ZLV_AVX2_STEP {
+            PackStep16<Code, Bits>(out + i * kBytes, Load16(r + i), Load16(g + i), Load16(b + i));
+        });
+    }
+}
+
+// The source widths of the wide runs, and their packers for every code of whole pixels.
+constexpr unsigned kRunBits[] = {10, 12, 14, 16};
+
+template <template <uint32_t, unsigned> class Packer, uint32_t Code, unsigned Bits>
+constexpr PackRun16 PackerOf()
+{
+    if constexpr (Code == OutputYuv422)
+        return nullptr;  // YUV 4:2:2 is made of 8-bit channels
+    else
+        return Packer<Code, Bits>::kRun;
+}
+
+template <template <uint32_t, unsigned> class Packer, unsigned Bits, size_t... Codes>
+constexpr std::array<PackRun16, sizeof...(Codes)> MakePackers16(std::index_sequence<Codes...>)
+{
+    return {PackerOf<Packer, static_cast<uint32_t>(Codes), Bits>()...};
+}
+
+template <uint32_t Code, unsigned Bits>
+struct PlainPacker16 {
+    static constexpr PackRun16 kRun = PackRun16Plain<Code, Bits>;
+};
+template <uint32_t Code, unsigned Bits>
+struct VectorPacker16 {
+    static constexpr PackRun16 kRun = PackRun16Avx2<Code, Bits>;
+};
+
+template <template <uint32_t, unsigned> class Packer>
+constexpr std::array<std::array<PackRun16, kOutputFormatCount>, 4> MakePackerTable16()
+{
+    constexpr auto codes = std::make_index_sequence<kOutputFormatCount>{};
+    return {MakePackers16<Packer, 10>(codes), MakePackers16<Packer, 12>(codes), MakePackers16<Packer, 14>(codes),
+            MakePackers16<Packer, 16>(codes)};
+}
+constexpr auto kPlainPackers16 = MakePackerTable16<PlainPacker16>();
+constexpr auto kVectorPackers16 = MakePackerTable16<VectorPacker16>();
+
+int RunBitsIndex(unsigned bits)
+{
+    for (int k = 0; k < 4; ++k)
+        if (kRunBits[k] == bits) return k;
+    return -1;
+}
+
 }  // namespace
 
 PackRun SelectPlainPackRun(uint32_t code) { return code < kOutputFormatCount ? kPlainPackers[code] : nullptr; }
@@ -152,6 +282,19 @@ PackRun SelectPackRun(uint32_t code)
 {
     if (code >= kOutputFormatCount) return nullptr;
     return CpuHasAvx2() ? kVectorPackers[code] : kPlainPackers[code];
+}
+
+PackRun16 SelectPlainPackRun16(uint32_t code, unsigned bits)
+{
+    const int k = RunBitsIndex(bits);
+    return code < kOutputFormatCount && k >= 0 ? kPlainPackers16[k][code] : nullptr;
+}
+
+PackRun16 SelectPackRun16(uint32_t code, unsigned bits)
+{
+    const int k = RunBitsIndex(bits);
+    if (code >= kOutputFormatCount || k < 0) return nullptr;
+    return CpuHasAvx2() ? kVectorPackers16[k][code] : kPlainPackers16[k][code];
 }
 
 }  // namespace zlv

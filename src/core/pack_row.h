@@ -21,9 +21,25 @@ struct DecodedRun {
     alignas(32) uint8_t b[kDecodedRun];
 };
 
+// The same for samples wider than a byte: 16-bit channels, none above the bit width that its packer is
+// chosen for.
+struct DecodedRun16 {
+    alignas(32) uint16_t r[kDecodedRun];
+    alignas(32) uint16_t g[kDecodedRun];
+    alignas(32) uint16_t b[kDecodedRun];
+};
+
 // Packs pixels [0, n) of the planes into n pixels of one output code at `out` (for YUV 4:2:2, n even and
 // `out` at a group). The fourth channel of a 4-channel output is not written.
 using PackRun = void (*)(uint8_t* out, const uint8_t* r, const uint8_t* g, const uint8_t* b, size_t n);
+using PackRun16 = void (*)(uint8_t* out, const uint16_t* r, const uint16_t* g, const uint16_t* b, size_t n);
+
+template <uint32_t Code, unsigned Bits>
+void PackRun16Plain(uint8_t* out, const uint16_t* r, const uint16_t* g, const uint16_t* b, size_t n)
+{
+    using Writer = PixelWriter<Code, Bits>;
+    for (size_t i = 0; i < n; ++i) Writer::Store(out + i * Writer::kBytes, r[i], g[i], b[i]);
+}
 
 template <uint32_t Code>
 void PackRunPlain(uint8_t* out, const uint8_t* r, const uint8_t* g, const uint8_t* b, size_t n)
@@ -43,10 +59,10 @@ inline constexpr size_t kDecodeStep = 32;
 // Pixels [begin, end) of a row (at least kDecodeStep of them) in runs: decode(run, x, n) fills the planes
 // with pixels [x, x + n), n at least kDecodeStep, and the run is packed at pixel x of `out`, whose pixels
 // have `outPixelBytes` each. With an even begin and end, every run starts and ends at an even pixel.
-template <class Decode>
-void DecodeAndPack(uint8_t* out, size_t outPixelBytes, size_t begin, size_t end, PackRun pack, const Decode& decode)
+template <class Run = DecodedRun, class Pack, class Decode>
+void DecodeAndPack(uint8_t* out, size_t outPixelBytes, size_t begin, size_t end, Pack pack, const Decode& decode)
 {
-    DecodedRun run;
+    Run run;
     for (size_t x = begin; x < end;) {
         size_t n = std::min(kDecodedRun, end - x);
         // A last run shorter than a step would be too short: the one before it leaves it a whole step.
@@ -83,5 +99,9 @@ struct PackedSpan {
 PackRun SelectPackRun(uint32_t code);
 // The plain packer alone, as the reference.
 PackRun SelectPlainPackRun(uint32_t code);
+// The same for channels of `bits` bits (10, 12, 14 or 16) into any output of whole pixels; nullptr for
+// YUV 4:2:2 or another width.
+PackRun16 SelectPackRun16(uint32_t code, unsigned bits);
+PackRun16 SelectPlainPackRun16(uint32_t code, unsigned bits);
 
 }  // namespace zlv
