@@ -21,6 +21,11 @@ using VectorDemosaicRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8
 using VectorDemosaicRow3x3 = size_t (*)(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
                                         size_t width, bool redRow, bool ownFirst, bool rgbOrder);
 VectorDemosaicRow3x3 DemosaicRow3x3To3Bytes();
+// The same interpolation into the output stage's planes: pixels [x, x + n) of an interior row into
+// bytes [0, n) of r, g and b, with x odd, n even and at least 32, and x + n <= width - 1.
+using VectorDecodeRow3x3 = void (*)(uint8_t* r, uint8_t* g, uint8_t* b, const uint8_t* up, const uint8_t* mid,
+                                    const uint8_t* down, size_t x, size_t n, bool redRow, bool ownFirst);
+VectorDecodeRow3x3 DecodeRow3x3();
 
 // Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
 VectorDemosaicRow DemosaicRow2x2To3Bytes();

@@ -17,6 +17,7 @@
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
 #include "core/output_format.h"
+#include "core/pack_row.h"
 #include "core/row_cursor.h"
 #include "core/row_driver.h"
 #include "core/samples.h"
@@ -61,16 +62,47 @@ Rgb RgbOf(Site s)
     return RedRow ? Rgb{s.own, s.green, s.other} : Rgb{s.other, s.green, s.own};
 }
 
+// The vector rows of a call, chosen once: a fused row for 3-byte outputs, else the interpolation into
+// planes and the output stage's packer of the call's code. Empty where the processor lacks them.
+struct VectorRows3x3 {
+    VectorDemosaicRow3x3 fused = nullptr;
+    VectorDecodeRow3x3 decode = nullptr;
+    PackRun pack = nullptr;
+};
+
+template <class Samples, uint32_t Code>
+VectorRows3x3 SelectVectorRows3x3()
+{
+    VectorRows3x3 rows;
+    if constexpr (std::is_same_v<Samples, ByteSamples>) {
+        constexpr OutputFormat kFormat = kOutputFormats[Code];
+        if constexpr (kFormat.channels == 3 && kFormat.bits == 8) {
+            rows.fused = DemosaicRow3x3To3Bytes();
+        } else {
+            rows.decode = DecodeRow3x3();
+            if (rows.decode) rows.pack = SelectPackRun(Code);
+        }
+    }
+    return rows;
+}
+
 // One interior row: pixels 1 to width-2 into `out`, then its two border pixels. `OwnColourFirst`: the
 // odd pixel of each pair is the own-colour site.
 template <class Samples, class Writer, bool RedRow, bool OwnColourFirst>
 void DemosaicRow3x3(uint8_t* out, typename Samples::Row up, typename Samples::Row mid, typename Samples::Row down,
-                    size_t width, VectorDemosaicRow3x3 vector)
+                    size_t width, const VectorRows3x3& vector)
 {
     constexpr size_t kBytes = Writer::kBytes;
     size_t x = 1;
-    if constexpr (std::is_same_v<Samples, ByteSamples> && kBytes == 3)
-        if (vector) x = vector(out, up, mid, down, width, RedRow, OwnColourFirst, Writer::kFormat.rgbOrder);
+    if (vector.fused) {
+        x = vector.fused(out, up, mid, down, width, RedRow, OwnColourFirst, Writer::kFormat.rgbOrder);
+    } else if (vector.pack && width - 2 >= kDecodeStep) {
+        // Runs start at odd pixels and hold an even number of them, as the vector row needs.
+        DecodeAndPack(out, kBytes, 1, width - 1, vector.pack, [&](DecodedRun& run, size_t at, size_t n) {
+            vector.decode(run.r, run.g, run.b, up, mid, down, at, n, RedRow, OwnColourFirst);
+        });
+        x = width - 1;
+    }
     for (; x + 2 < width; x += 2) {
         const Neighbourhood left = NeighbourhoodAt<Samples>(up, mid, down, x);
         const Neighbourhood right = NeighbourhoodAt<Samples>(up, mid, down, x + 1);
@@ -98,7 +130,7 @@ void Demosaic3x3Image(uint8_t* destination, const void* source, size_t width, si
     }
     const uint32_t colPhase = pattern & 1;
     const uint32_t rowPhase = (pattern >> 1) & 1;
-    const VectorDemosaicRow3x3 vector = kBytes == 3 ? DemosaicRow3x3To3Bytes() : nullptr;
+    const VectorRows3x3 vector = SelectVectorRows3x3<Samples, Code>();
     RunInBands(height - 2, width * ((Samples::kBits + 7) / 8 + kBytes), [&](size_t first, size_t end) {
         for (size_t y = first + 1; y <= end; ++y) {
             const auto up = Samples::RowOf(source, width, y - 1);
