@@ -1,5 +1,5 @@
-// The AVX2 rows of the 3x3 interpolation of 8-bit Bayer rows: 3-byte pixels directly, and three planes
-// for the output stage.
+// The AVX2 rows of the 3x3 interpolation of 8-bit Bayer rows: two rows of 3-byte pixels at a time, and
+// one row into three planes for the output stage.
 #include "bayer/demosaic_avx2.h"
 #include "core/vector_helpers.h"
 
@@ -55,12 +55,11 @@ ZLV_AVX2_INLINE __m256i Interleaved(__m256i first, __m256i second)
     return _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
 }
 
-// The own-colour, green and other planes of the 32 pixels from x (x odd); `OwnFirst`: pixel x is the
-// row's own-colour site.
+// The own-colour, green and other planes of the 32 pixels from x (x odd) of the row at `m`, between rows
+// `u` and `d` read at the same x; `OwnFirst`: pixel x is the row's own-colour site.
 template <bool OwnFirst>
-ZLV_AVX2_INLINE SiteWords Interpolate3x3Step(const uint8_t* up, const uint8_t* mid, const uint8_t* down, size_t x)
+ZLV_AVX2_INLINE SiteWords Interpolate3x3Step(const PairColumns& u, const PairColumns& m, const PairColumns& d)
 {
-    const PairColumns u = PairColumnsOf(up, x), m = PairColumnsOf(mid, x), d = PairColumnsOf(down, x);
     const Around atFirst{u.before, u.first, u.second, m.before, m.first, m.second, d.before, d.first, d.second};
     const Around atSecond{u.first, u.second, u.after, m.first, m.second, m.after, d.first, d.second, d.after};
     const SiteWords p = OwnFirst ? OwnColourSite(atFirst) : GreenSite(atFirst);
@@ -68,38 +67,49 @@ ZLV_AVX2_INLINE SiteWords Interpolate3x3Step(const uint8_t* up, const uint8_t* m
     return {Interleaved(p.own, q.own), Interleaved(p.green, q.green), Interleaved(p.other, q.other)};
 }
 
-// Steps read columns x - 1 to x + 32 and give pixels x to x + 31, all inside [first, end) (first odd,
-// end - first even and at least 32); a last step aligned to the end, at an odd x again, overlaps pixels
-// already done.
-template <bool OwnFirst, class Put>
-ZLV_AVX2_INLINE void Interpolate3x3Steps(const uint8_t* up, const uint8_t* mid, const uint8_t* down, size_t first,
-                                          size_t end, const Put& put)
+// Red is the row's own colour in a red row; the output order decides which colour leads.
+template <bool OwnLeads>
+ZLV_AVX2_INLINE void Store3Bytes(uint8_t* out, const SiteWords& s)
 {
-    StepsToEnd<32>(first, end, [&](size_t x) ZLV_AVX2_STEP { put(x, Interpolate3x3Step<OwnFirst>(up, mid, down, x)); });
+    if constexpr (OwnLeads)
+        StoreInterleaved3(out, s.own, s.green, s.other);
+    else
+        StoreInterleaved3(out, s.other, s.green, s.own);
 }
 
-template <bool OwnFirst>
-ZLV_AVX2 void DemosaicRow3x3To3BytesSteps(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
-                                          size_t width, bool ownLeads)
+// Steps read columns x - 1 to x + 32 of the four rows and give pixels x to x + 31 of both output rows, all
+// inside 1..width-2; a last step aligned to the end (at an odd x again, width being even) overlaps pixels
+// already done. The second row has the other colour, whose sites sit in the other columns; the rows it
+// shares with the first are read once.
+template <bool OwnFirst, bool OwnLeads>
+ZLV_AVX2 void DemosaicRows3x3To3BytesSteps(uint8_t* out, uint8_t* outBelow, const uint8_t* up, const uint8_t* mid,
+                                           const uint8_t* down, const uint8_t* below, size_t width)
 {
-    Interpolate3x3Steps<OwnFirst>(up, mid, down, 1, width - 1, [&](size_t x, const SiteWords& s) ZLV_AVX2_STEP {
-        if (ownLeads)
-            StoreInterleaved3(out + 3 * x, s.own, s.green, s.other);
-        else
-            StoreInterleaved3(out + 3 * x, s.other, s.green, s.own);
+    StepsToEnd<32>(1, width - 1, [&](size_t x) ZLV_AVX2_STEP {
+        const PairColumns r0 = PairColumnsOf(up, x), r1 = PairColumnsOf(mid, x), r2 = PairColumnsOf(down, x),
+                          r3 = PairColumnsOf(below, x);
+        Store3Bytes<OwnLeads>(out + 3 * x, Interpolate3x3Step<OwnFirst>(r0, r1, r2));
+        Store3Bytes<!OwnLeads>(outBelow + 3 * x, Interpolate3x3Step<!OwnFirst>(r1, r2, r3));
     });
 }
 
-ZLV_AVX2 size_t DemosaicRow3x3To3BytesAvx2(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
-                                           size_t width, bool redRow, bool ownFirst, bool rgbOrder)
+ZLV_AVX2 size_t DemosaicRows3x3To3BytesAvx2(uint8_t* out, uint8_t* outBelow, const uint8_t* up, const uint8_t* mid,
+                                            const uint8_t* down, const uint8_t* below, size_t width, bool redRow,
+                                            bool ownFirst, bool rgbOrder)
 {
     if (width < 34) return 1;
-    // Red is the row's own colour in a red row; the output order decides which colour leads.
     const bool ownLeads = redRow == rgbOrder;
-    if (ownFirst)
-        DemosaicRow3x3To3BytesSteps<true>(out, up, mid, down, width, ownLeads);
-    else
-        DemosaicRow3x3To3BytesSteps<false>(out, up, mid, down, width, ownLeads);
+    if (ownFirst) {
+        if (ownLeads)
+            DemosaicRows3x3To3BytesSteps<true, true>(out, outBelow, up, mid, down, below, width);
+        else
+            DemosaicRows3x3To3BytesSteps<true, false>(out, outBelow, up, mid, down, below, width);
+    } else {
+        if (ownLeads)
+            DemosaicRows3x3To3BytesSteps<false, true>(out, outBelow, up, mid, down, below, width);
+        else
+            DemosaicRows3x3To3BytesSteps<false, false>(out, outBelow, up, mid, down, below, width);
+    }
     return width - 1;
 }
 
@@ -109,7 +119,10 @@ ZLV_AVX2 void DecodeRow3x3Steps(uint8_t* r, uint8_t* g, uint8_t* b, const uint8_
 {
     uint8_t* own = redRow ? r : b;
     uint8_t* other = redRow ? b : r;
-    Interpolate3x3Steps<OwnFirst>(up, mid, down, x, x + n, [&](size_t at, const SiteWords& s) ZLV_AVX2_STEP {
+    // The steps as for 3-byte pixels, over [x, x + n) of one row.
+    StepsToEnd<32>(x, x + n, [&](size_t at) ZLV_AVX2_STEP {
+        const SiteWords s =
+            Interpolate3x3Step<OwnFirst>(PairColumnsOf(up, at), PairColumnsOf(mid, at), PairColumnsOf(down, at));
         const size_t i = at - x;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(own + i), s.own);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + i), s.green);
@@ -128,7 +141,7 @@ ZLV_AVX2 void DecodeRow3x3Avx2(uint8_t* r, uint8_t* g, uint8_t* b, const uint8_t
 
 }  // namespace
 
-VectorDemosaicRow3x3 DemosaicRow3x3To3Bytes() { return CpuHasAvx2() ? DemosaicRow3x3To3BytesAvx2 : nullptr; }
+VectorDemosaicRows3x3 DemosaicRows3x3To3Bytes() { return CpuHasAvx2() ? DemosaicRows3x3To3BytesAvx2 : nullptr; }
 
 VectorDecodeRow3x3 DecodeRow3x3() { return CpuHasAvx2() ? DecodeRow3x3Avx2 : nullptr; }
 

@@ -15,13 +15,16 @@ namespace zlv {
 using VectorDemosaicRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                      bool firstLeads);
 
-// 3x3 interpolation of one interior row of 8-bit samples into 3-byte pixels (rows above, at and below);
-// `ownFirst`: odd pixels are sites of the row's colour (red in a red row). Covers pixels [1, n) with n
-// odd and n <= width - 1, and returns n.
-using VectorDemosaicRow3x3 = size_t (*)(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
-                                        size_t width, bool redRow, bool ownFirst, bool rgbOrder);
-VectorDemosaicRow3x3 DemosaicRow3x3To3Bytes();
-// The same interpolation into the output stage's planes: pixels [x, x + n) of an interior row into
+// 3x3 interpolation of two interior rows of 8-bit samples into 3-byte pixels: `out` from the rows `up`,
+// `mid` and `down`, `outBelow` from `mid`, `down` and `below`. `redRow` and `ownFirst` describe the first
+// row (`ownFirst`: odd pixels are sites of the row's colour, red in a red row); the second has the other
+// colour at the other columns. Covers pixels [1, n) of both rows with n odd and n <= width - 1, and
+// returns n.
+using VectorDemosaicRows3x3 = size_t (*)(uint8_t* out, uint8_t* outBelow, const uint8_t* up, const uint8_t* mid,
+                                         const uint8_t* down, const uint8_t* below, size_t width, bool redRow,
+                                         bool ownFirst, bool rgbOrder);
+VectorDemosaicRows3x3 DemosaicRows3x3To3Bytes();
+// The same interpolation into the output stage's planes: pixels [x, x + n) of one interior row into
 // bytes [0, n) of r, g and b, with x odd, n even and at least 32, and x + n <= width - 1.
 using VectorDecodeRow3x3 = void (*)(uint8_t* r, uint8_t* g, uint8_t* b, const uint8_t* up, const uint8_t* mid,
                                     const uint8_t* down, size_t x, size_t n, bool redRow, bool ownFirst);
