@@ -1,5 +1,8 @@
-// The AVX2 rows of the 3x3 interpolation of 8-bit Bayer rows: two rows of 3-byte pixels at a time, and
+// The AVX2 rows of the 3x3 interpolation of 8-bit Bayer rows: two rows of 8-bit pixels at a time, and
 // one row into three planes for the output stage.
+#include <array>
+#include <utility>
+
 #include "bayer/demosaic_avx2.h"
 #include "core/vector_helpers.h"
 
@@ -67,51 +70,72 @@ ZLV_AVX2_INLINE SiteWords Interpolate3x3Step(const PairColumns& u, const PairCol
     return {Interleaved(p.own, q.own), Interleaved(p.green, q.green), Interleaved(p.other, q.other)};
 }
 
-// Red is the row's own colour in a red row; the output order decides which colour leads.
-template <bool OwnLeads>
-ZLV_AVX2_INLINE void Store3Bytes(uint8_t* out, const SiteWords& s)
+// 32 pixels of 8-bit output `Code` from the planes of a row whose own colour is red (`RedRow`) or blue.
+template <uint32_t Code, bool RedRow>
+ZLV_AVX2_INLINE void StoreBytes(uint8_t* out, const SiteWords& s)
 {
-    if constexpr (OwnLeads)
-        StoreInterleaved3(out, s.own, s.green, s.other);
-    else
-        StoreInterleaved3(out, s.other, s.green, s.own);
+    constexpr OutputFormat f = kOutputFormats[Code];
+    const __m256i r = RedRow ? s.own : s.other, b = RedRow ? s.other : s.own;
+    if constexpr (f.channels == 1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Luma32<f.luma == Luma::Bt709>(r, s.green, b));
+    } else {
+        const __m256i first = f.rgbOrder ? r : b, last = f.rgbOrder ? b : r;
+        if constexpr (f.channels == 3)
+            StoreInterleaved3(out, first, s.green, last);
+        else
+            StoreKeepingFourth(out, first, s.green, last);
+    }
 }
 
 // Steps read columns x - 1 to x + 32 of the four rows and give pixels x to x + 31 of both output rows, all
 // inside 1..width-2; a last step aligned to the end (at an odd x again, width being even) overlaps pixels
 // already done. The second row has the other colour, whose sites sit in the other columns; the rows it
 // shares with the first are read once.
-template <bool OwnFirst, bool OwnLeads>
-ZLV_AVX2 void DemosaicRows3x3To3BytesSteps(uint8_t* out, uint8_t* outBelow, const uint8_t* up, const uint8_t* mid,
-                                           const uint8_t* down, const uint8_t* below, size_t width)
+template <uint32_t Code, bool RedRow, bool OwnFirst>
+ZLV_AVX2 void DemosaicRows3x3ToBytesSteps(uint8_t* out, uint8_t* outBelow, const uint8_t* up, const uint8_t* mid,
+                                          const uint8_t* down, const uint8_t* below, size_t width)
 {
+    constexpr size_t kBytes = BytesPerOutputPixel(Code);
     StepsToEnd<32>(1, width - 1, [&](size_t x) ZLV_AVX2_STEP {
         const PairColumns r0 = PairColumnsOf(up, x), r1 = PairColumnsOf(mid, x), r2 = PairColumnsOf(down, x),
                           r3 = PairColumnsOf(below, x);
-        Store3Bytes<OwnLeads>(out + 3 * x, Interpolate3x3Step<OwnFirst>(r0, r1, r2));
-        Store3Bytes<!OwnLeads>(outBelow + 3 * x, Interpolate3x3Step<!OwnFirst>(r1, r2, r3));
+        StoreBytes<Code, RedRow>(out + kBytes * x, Interpolate3x3Step<OwnFirst>(r0, r1, r2));
+        StoreBytes<Code, !RedRow>(outBelow + kBytes * x, Interpolate3x3Step<!OwnFirst>(r1, r2, r3));
     });
 }
 
-ZLV_AVX2 size_t DemosaicRows3x3To3BytesAvx2(uint8_t* out, uint8_t* outBelow, const uint8_t* up, const uint8_t* mid,
-                                            const uint8_t* down, const uint8_t* below, size_t width, bool redRow,
-                                            bool ownFirst, bool rgbOrder)
+template <uint32_t Code>
+ZLV_AVX2 size_t DemosaicRows3x3ToBytesAvx2(uint8_t* out, uint8_t* outBelow, const uint8_t* up, const uint8_t* mid,
+                                           const uint8_t* down, const uint8_t* below, size_t width, bool redRow,
+                                           bool ownFirst)
 {
     if (width < 34) return 1;
-    const bool ownLeads = redRow == rgbOrder;
-    if (ownFirst) {
-        if (ownLeads)
-            DemosaicRows3x3To3BytesSteps<true, true>(out, outBelow, up, mid, down, below, width);
+    if (redRow) {
+        if (ownFirst)
+            DemosaicRows3x3ToBytesSteps<Code, true, true>(out, outBelow, up, mid, down, below, width);
         else
-            DemosaicRows3x3To3BytesSteps<true, false>(out, outBelow, up, mid, down, below, width);
+            DemosaicRows3x3ToBytesSteps<Code, true, false>(out, outBelow, up, mid, down, below, width);
     } else {
-        if (ownLeads)
-            DemosaicRows3x3To3BytesSteps<false, true>(out, outBelow, up, mid, down, below, width);
+        if (ownFirst)
+            DemosaicRows3x3ToBytesSteps<Code, false, true>(out, outBelow, up, mid, down, below, width);
         else
-            DemosaicRows3x3To3BytesSteps<false, false>(out, outBelow, up, mid, down, below, width);
+            DemosaicRows3x3ToBytesSteps<Code, false, false>(out, outBelow, up, mid, down, below, width);
     }
     return width - 1;
 }
+
+// The rows of every pixel code of 8-bit channels: mono, three or four channels.
+constexpr bool HasRows3x3ToBytes(uint32_t code) { return IsPixelOutput(code) && kOutputFormats[code].bits == 8; }
+
+template <uint32_t... Codes>
+constexpr auto MakeRows3x3ToBytes(std::integer_sequence<uint32_t, Codes...>)
+{
+    return std::array<VectorDemosaicRows3x3, sizeof...(Codes)>{
+        (HasRows3x3ToBytes(Codes) ? DemosaicRows3x3ToBytesAvx2<HasRows3x3ToBytes(Codes) ? Codes : OutputBgr8>
+                                  : nullptr)...};
+}
+constexpr std::array<VectorDemosaicRows3x3, kOutputFormatCount> kRows3x3ToBytes =
+    MakeRows3x3ToBytes(std::make_integer_sequence<uint32_t, kOutputFormatCount>{});
 
 template <bool OwnFirst>
 ZLV_AVX2 void DecodeRow3x3Steps(uint8_t* r, uint8_t* g, uint8_t* b, const uint8_t* up, const uint8_t* mid,
@@ -141,7 +165,10 @@ ZLV_AVX2 void DecodeRow3x3Avx2(uint8_t* r, uint8_t* g, uint8_t* b, const uint8_t
 
 }  // namespace
 
-VectorDemosaicRows3x3 DemosaicRows3x3To3Bytes() { return CpuHasAvx2() ? DemosaicRows3x3To3BytesAvx2 : nullptr; }
+VectorDemosaicRows3x3 DemosaicRows3x3ToBytes(uint32_t code)
+{
+    return CpuHasAvx2() && code < kOutputFormatCount ? kRows3x3ToBytes[code] : nullptr;
+}
 
 VectorDecodeRow3x3 DecodeRow3x3() { return CpuHasAvx2() ? DecodeRow3x3Avx2 : nullptr; }
 

@@ -62,8 +62,8 @@ Rgb RgbOf(Site s)
     return RedRow ? Rgb{s.own, s.green, s.other} : Rgb{s.other, s.green, s.own};
 }
 
-// The vector rows of a call, chosen once: fused rows for 3-byte outputs, else the interpolation into
-// planes and the output stage's packer of the call's code. Empty where the processor lacks them.
+// The vector rows of a call, chosen once: fused rows for the outputs of 8-bit channels, else the
+// interpolation into planes and the output stage's packer of the call's code. Empty where the processor lacks them.
 struct VectorRows3x3 {
     VectorDemosaicRows3x3 fused = nullptr;
     VectorDecodeRow3x3 decode = nullptr;
@@ -75,13 +75,9 @@ VectorRows3x3 SelectVectorRows3x3()
 {
     VectorRows3x3 rows;
     if constexpr (std::is_same_v<Samples, ByteSamples>) {
-        constexpr OutputFormat kFormat = kOutputFormats[Code];
-        if constexpr (kFormat.channels == 3 && kFormat.bits == 8) {
-            rows.fused = DemosaicRows3x3To3Bytes();
-        } else {
-            rows.decode = DecodeRow3x3();
-            if (rows.decode) rows.pack = SelectPackRun(Code);
-        }
+        rows.fused = DemosaicRows3x3ToBytes(Code);
+        if (!rows.fused) rows.decode = DecodeRow3x3();
+        if (rows.decode) rows.pack = SelectPackRun(Code);
     }
     return rows;
 }
@@ -145,8 +141,7 @@ void Demosaic3x3Image(uint8_t* destination, const void* source, size_t width, si
                 uint8_t* out = destination + y * rowBytes;
                 size_t x = 1;
                 if (vector.fused)
-                    x = vector.fused(out, out + rowBytes, up, mid, down, below, width, kRed, kOwnFirst,
-                                     Writer::kFormat.rgbOrder);
+                    x = vector.fused(out, out + rowBytes, up, mid, down, below, width, kRed, kOwnFirst);
                 CompleteRow3x3<Samples, Writer, kRed, kOwnFirst>(out, up, mid, down, width, x, vector);
                 CompleteRow3x3<Samples, Writer, !kRed, !kOwnFirst>(out + rowBytes, mid, down, below, width, x,
                                                                     vector);
