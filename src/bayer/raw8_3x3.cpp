@@ -7,8 +7,9 @@
 //   green site:      own (L + Rt) >> 1,  green (2C + BL + TR) >> 2,    other (T + Bm) >> 1
 // (the green of a green site weighs the rising diagonal only). Pixels 1 to width-2 of rows 1 to
 // height-2 are computed two at a time from an odd x, and the rows two at a time from an odd row, so the
-// order of the two site kinds and the colour of each row are fixed once per call. Column 0 and width-1 repeat columns 1 and width-2 inside each row,
-// then rows 0 and height-1 repeat rows 1 and height-2 after the parallel region.
+// order of the two site kinds and the colour of each row are fixed once per call. Column 0 and width-1
+// repeat columns 1 and width-2 inside each row, then rows 0 and height-1 repeat rows 1 and height-2 after
+// the parallel region.
 #include "bayer/raw8_3x3.h"
 
 #include <cstring>
@@ -63,7 +64,8 @@ Rgb RgbOf(Site s)
 }
 
 // The vector rows of a call, chosen once: fused rows for the outputs of 8-bit channels, else the
-// interpolation into planes and the output stage's packer of the call's code. Empty where the processor lacks them.
+// interpolation into planes and the output stage's packer of the call's code. Empty where the processor
+// lacks them.
 struct VectorRows3x3 {
     VectorDemosaicRows3x3 fused = nullptr;
     VectorDecodeRow3x3 decode = nullptr;
