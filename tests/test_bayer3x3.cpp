@@ -27,10 +27,13 @@ struct Size {
     uint32_t width, height;
 };
 
-// From images with no interior pixel up; widths no multiple of the usual vector widths; heights that
-// spread unevenly over 7 threads; the last image large enough to be split among all of them.
-const Size kSizes[] = {{2, 2},   {2, 6},   {4, 2},  {4, 4},   {6, 8},   {8, 6},
-                       {18, 10}, {34, 4},  {66, 12}, {130, 6}, {322, 8}, {258, 70}};
+// From images with no interior pixel up; interiors of one vector step of 32 pixels (34), of whole steps
+// (66, 130), and of steps with a rest (36, 64, 100), including rows longer than one decoded run of 512
+// pixels (546, 1100); heights that spread unevenly over 7 threads; the last image large enough to be
+// split among all of them.
+const Size kSizes[] = {{2, 2},   {2, 6},   {4, 2},   {4, 4},   {6, 8},   {8, 6},    {18, 10},
+                       {34, 4},  {36, 6},  {64, 4},  {66, 12}, {100, 6}, {130, 6},  {322, 8},
+                       {546, 4}, {1100, 4}, {258, 70}};
 
 using Call = std::function<int32_t(uint8_t* dst, const uint8_t* src, uint32_t width, uint32_t height,
                                    uint32_t pattern)>;

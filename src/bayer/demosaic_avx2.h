@@ -18,12 +18,22 @@ struct DecodedRun16;
 using VectorDemosaicRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                      bool firstLeads);
 
-// 3x3 interpolation of one interior row of 8-bit samples into 3-byte pixels (rows above, at and below);
-// `ownFirst`: odd pixels are sites of the row's colour (red in a red row). Covers pixels [1, n) with n
-// odd and n <= width - 1, and returns n.
-using VectorDemosaicRow3x3 = size_t (*)(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
-                                        size_t width, bool redRow, bool ownFirst, bool rgbOrder);
-VectorDemosaicRow3x3 DemosaicRow3x3To3Bytes();
+// 3x3 interpolation of two interior rows of 8-bit samples into pixels of 8-bit channels: `out` from the
+// rows `up`, `mid` and `down`, `outBelow` from `mid`, `down` and `below`. `redRow` and `ownFirst` describe
+// the first row (`ownFirst`: odd pixels are sites of the row's colour, red in a red row); the second has
+// the other colour at the other columns. Covers pixels [1, n) of both rows with n odd and
+// n <= width - 1, and returns n. A 4-channel output keeps the fourth bytes it finds.
+using VectorDemosaicRows3x3 = size_t (*)(uint8_t* out, uint8_t* outBelow, const uint8_t* up, const uint8_t* mid,
+                                         const uint8_t* down, const uint8_t* below, size_t width, bool redRow,
+                                         bool ownFirst);
+// The rows for output `code`: every pixel code of 8-bit channels (mono, 3 or 4 channels); nullptr for
+// any other.
+VectorDemosaicRows3x3 DemosaicRows3x3ToBytes(uint32_t code);
+// The same interpolation into the output stage's planes: pixels [x, x + n) of one interior row into
+// bytes [0, n) of r, g and b, with x odd, n even and at least 32, and x + n <= width - 1.
+using VectorDecodeRow3x3 = void (*)(uint8_t* r, uint8_t* g, uint8_t* b, const uint8_t* up, const uint8_t* mid,
+                                    const uint8_t* down, size_t x, size_t n, bool redRow, bool ownFirst);
+VectorDecodeRow3x3 DecodeRow3x3();
 
 // The 2x2 windows of one row of 8-bit samples as red, green and blue planes, for the output stage: pixels
 // [x, x + n) of the row into planes [0, n), with x and n even, n at least 32 and x + n <= width - 2.

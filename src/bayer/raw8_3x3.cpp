@@ -6,9 +6,10 @@
 //   own-colour site: own C,              green (L + Rt + T + Bm) >> 2, other (TL + TR + BL + BR) >> 2
 //   green site:      own (L + Rt) >> 1,  green (2C + BL + TR) >> 2,    other (T + Bm) >> 1
 // (the green of a green site weighs the rising diagonal only). Pixels 1 to width-2 of rows 1 to
-// height-2 are computed two at a time from an odd x, so the order of the two site kinds and the colour
-// of the row are fixed once per row. Column 0 and width-1 repeat columns 1 and width-2 inside each row,
-// then rows 0 and height-1 repeat rows 1 and height-2 after the parallel region.
+// height-2 are computed two at a time from an odd x, and the rows two at a time from an odd row, so the
+// order of the two site kinds and the colour of each row are fixed once per call. Column 0 and width-1
+// repeat columns 1 and width-2 inside each row, then rows 0 and height-1 repeat rows 1 and height-2 after
+// the parallel region.
 #include "bayer/raw8_3x3.h"
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
 #include "core/output_format.h"
+#include "core/pack_row.h"
 #include "core/row_cursor.h"
 #include "core/row_driver.h"
 #include "core/samples.h"
@@ -61,16 +63,42 @@ Rgb RgbOf(Site s)
     return RedRow ? Rgb{s.own, s.green, s.other} : Rgb{s.other, s.green, s.own};
 }
 
-// One interior row: pixels 1 to width-2 into `out`, then its two border pixels. `OwnColourFirst`: the
-// odd pixel of each pair is the own-colour site.
+// The vector rows of a call, chosen once: fused rows for the outputs of 8-bit channels, else the
+// interpolation into planes and the output stage's packer of the call's code. Empty where the processor
+// lacks them.
+struct VectorRows3x3 {
+    VectorDemosaicRows3x3 fused = nullptr;
+    VectorDecodeRow3x3 decode = nullptr;
+    PackRun pack = nullptr;
+};
+
+template <class Samples, uint32_t Code>
+VectorRows3x3 SelectVectorRows3x3()
+{
+    VectorRows3x3 rows;
+    if constexpr (std::is_same_v<Samples, ByteSamples>) {
+        rows.fused = DemosaicRows3x3ToBytes(Code);
+        if (!rows.fused) rows.decode = DecodeRow3x3();
+        if (rows.decode) rows.pack = SelectPackRun(Code);
+    }
+    return rows;
+}
+
+// Pixels x to width-2 of one interior row into `out` (from pixel 1 through the planes and the packer where
+// the call has them), then its two border pixels. `OwnColourFirst`: the odd pixel of each pair is the
+// own-colour site.
 template <class Samples, class Writer, bool RedRow, bool OwnColourFirst>
-void DemosaicRow3x3(uint8_t* out, typename Samples::Row up, typename Samples::Row mid, typename Samples::Row down,
-                    size_t width, VectorDemosaicRow3x3 vector)
+void CompleteRow3x3(uint8_t* out, typename Samples::Row up, typename Samples::Row mid, typename Samples::Row down,
+                    size_t width, size_t x, const VectorRows3x3& vector)
 {
     constexpr size_t kBytes = Writer::kBytes;
-    size_t x = 1;
-    if constexpr (std::is_same_v<Samples, ByteSamples> && kBytes == 3)
-        if (vector) x = vector(out, up, mid, down, width, RedRow, OwnColourFirst, Writer::kFormat.rgbOrder);
+    if (x == 1 && vector.pack && width - 2 >= kDecodeStep) {
+        // Runs start at odd pixels and hold an even number of them, as the vector row needs.
+        DecodeAndPack(out, kBytes, 1, width - 1, vector.pack, [&](DecodedRun& run, size_t at, size_t n) {
+            vector.decode(run.r, run.g, run.b, up, mid, down, at, n, RedRow, OwnColourFirst);
+        });
+        x = width - 1;
+    }
     for (; x + 2 < width; x += 2) {
         const Neighbourhood left = NeighbourhoodAt<Samples>(up, mid, down, x);
         const Neighbourhood right = NeighbourhoodAt<Samples>(up, mid, down, x + 1);
@@ -96,31 +124,38 @@ void Demosaic3x3Image(uint8_t* destination, const void* source, size_t width, si
         std::memset(destination, 0, rowBytes * height);
         return;
     }
+    const VectorRows3x3 vector = SelectVectorRows3x3<Samples, Code>();
+    // The interior rows 1 to height-2 come in pairs from an odd row, so that the colour of each row of a
+    // pair and the column of its own-colour sites are fixed for the call. Pixel x of a pair of pixels is
+    // odd: red sites have column parity colPhase, blue sites the other one.
     const uint32_t colPhase = pattern & 1;
-    const uint32_t rowPhase = (pattern >> 1) & 1;
-    const VectorDemosaicRow3x3 vector = kBytes == 3 ? DemosaicRow3x3To3Bytes() : nullptr;
-    RunInBands(height - 2, width * ((Samples::kBits + 7) / 8 + kBytes), [&](size_t first, size_t end) {
-        for (size_t y = first + 1; y <= end; ++y) {
-            const auto up = Samples::RowOf(source, width, y - 1);
-            const auto mid = Samples::RowOf(source, width, y);
-            const auto down = Samples::RowOf(source, width, y + 1);
-            uint8_t* out = destination + y * rowBytes;
-            const bool redRow = (y & 1) == rowPhase;
-            // Pixel x of a pair is odd: red sites have column parity colPhase, blue sites the other one.
-            const bool ownColourFirst = redRow == (colPhase == 1);
-            if (redRow) {
-                if (ownColourFirst)
-                    DemosaicRow3x3<Samples, Writer, true, true>(out, up, mid, down, width, vector);
-                else
-                    DemosaicRow3x3<Samples, Writer, true, false>(out, up, mid, down, width, vector);
-            } else {
-                if (ownColourFirst)
-                    DemosaicRow3x3<Samples, Writer, false, true>(out, up, mid, down, width, vector);
-                else
-                    DemosaicRow3x3<Samples, Writer, false, false>(out, up, mid, down, width, vector);
+    const bool redFirst = ((pattern >> 1) & 1) == 1;
+    const bool ownColourFirst = redFirst == (colPhase == 1);
+    auto rowPairs = [&](auto redRow, auto ownFirst) {
+        constexpr bool kRed = decltype(redRow)::value, kOwnFirst = decltype(ownFirst)::value;
+        RunInBands((height - 2) / 2, 2 * width * ((Samples::kBits + 7) / 8 + kBytes), [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i) {
+                const size_t y = 2 * i + 1;
+                const auto up = Samples::RowOf(source, width, y - 1);
+                const auto mid = Samples::RowOf(source, width, y);
+                const auto down = Samples::RowOf(source, width, y + 1);
+                const auto below = Samples::RowOf(source, width, y + 2);
+                uint8_t* out = destination + y * rowBytes;
+                size_t x = 1;
+                if (vector.fused)
+                    x = vector.fused(out, out + rowBytes, up, mid, down, below, width, kRed, kOwnFirst);
+                CompleteRow3x3<Samples, Writer, kRed, kOwnFirst>(out, up, mid, down, width, x, vector);
+                CompleteRow3x3<Samples, Writer, !kRed, !kOwnFirst>(out + rowBytes, mid, down, below, width, x,
+                                                                    vector);
             }
-        }
-    });
+        });
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (redFirst)
+        ownColourFirst ? rowPairs(Yes{}, Yes{}) : rowPairs(Yes{}, No{});
+    else
+        ownColourFirst ? rowPairs(No{}, Yes{}) : rowPairs(No{}, No{});
     RepeatRowAbove<kBytes>(destination, width, height);
     RepeatRowBelow<kBytes>(destination, width, height);
 }
