@@ -131,7 +131,7 @@ template <uint32_t... Codes>
 constexpr auto MakeRows3x3ToBytes(std::integer_sequence<uint32_t, Codes...>)
 {
     return std::array<VectorDemosaicRows3x3, sizeof...(Codes)>{
-        (HasRows3x3ToBytes(Codes) ? DemosaicRows3x3ToBytesAvx2<HasRows3x3ToBytes(Codes) ? Codes : OutputBgr8>
+        (HasRows3x3ToBytes(Codes) ? DemosaicRows3x3ToBytesAvx2<HasRows3x3ToBytes(Codes) ? Codes : uint32_t{OutputBgr8}>
                                   : nullptr)...};
 }
 constexpr std::array<VectorDemosaicRows3x3, kOutputFormatCount> kRows3x3ToBytes =
