@@ -205,7 +205,7 @@ struct Yuv444Rows {
 
 // A strip of at most kStripPixels pixels of one row, in buffers on the stack. A line holds the Y U V
 // pixels of the strip with kLineMargin pixels on either side, for the windows that reach past it.
-constexpr size_t kStripPixels = 1024;
+constexpr size_t kStripPixels = 1024, kStripStep = 32;
 constexpr size_t kLineMargin = 8;
 constexpr size_t kLineBytes = 3 * (kStripPixels + 2 * kLineMargin);
 
@@ -237,9 +237,10 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
     const HalfPlan plan = PlanHalf(mean, width, rows);
     const ChromaRows vector;
     const Yuv444Rows yuv{source, width, height, pattern, DemosaicRow2x2ToYuv444()};
-    // Strips of one length, each even.
+    // Strips of about one length, a multiple of kStripStep, so that only a row's last strip leaves a
+    // remainder to the plain rules.
     const size_t strips = (width + kStripPixels - 1) / kStripPixels;
-    const size_t strip = ((width + strips - 1) / strips + 1) & ~size_t{1};
+    const size_t strip = ((width + strips - 1) / strips + kStripStep - 1) / kStripStep * kStripStep;
     auto convert = [&](size_t y, size_t x0, size_t x1, const uint8_t* pairs) {
         ConvertYuv422Pairs(destination + (y * width + x0) * pixelBytes, pairs, (x1 - x0) / 2, code);
     };
