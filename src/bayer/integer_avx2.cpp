@@ -1,27 +1,61 @@
-// The AVX2 chroma means of the integer demosaics: runs of Y U V pixels into U Y0 V Y1 pairs, 16 pairs a
-// step. The getter answers nullptr where the processor lacks the instructions.
+// The AVX2 rows of the integer demosaics: the 2x2 demosaic of a Bayer row into Y, U and V planes, and
+// the chroma means of those planes into U Y0 V Y1 pairs, 16 pairs a step. Each getter answers nullptr
+// where the processor lacks the instructions.
 #include "bayer/demosaic_avx2.h"
 
 #include "bayer/raw8_integer.h"
-#include "core/vector_helpers.h"
+#include "bayer/vector_window.h"
 
 namespace zlv {
 namespace {
 
-// The three 32-byte loads that hold 32 pixels of Y U V bytes from p, for Gather.
-struct Pixels32 {
-    __m256i c0, c1, c2;
-};
-
-ZLV_AVX2 inline Pixels32 LoadPixels32(const uint8_t* p)
+// The chroma term ((128 own - wr r - wg g) >> 8) + 128 of 16 pixels in 16-bit lanes: both products sum to
+// at most 32640 and 128 own is at most 32640, so the signed difference fits, and the arithmetic shift is
+// the rule's.
+ZLV_AVX2 inline __m256i ChromaOf16(__m256i own, __m256i r, short wr, __m256i g, short wg)
 {
-    return {LoadLanes(p, p + 48), LoadLanes(p + 16, p + 64), LoadLanes(p + 32, p + 80)};
+    const __m256i weighed = _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(wr)),
+                                             _mm256_mullo_epi16(g, _mm256_set1_epi16(wg)));
+    const __m256i difference = _mm256_sub_epi16(_mm256_slli_epi16(own, 7), weighed);
+    return _mm256_add_epi16(_mm256_srai_epi16(difference, 8), _mm256_set1_epi16(128));
 }
 
-// The sums of the channel's two pixels 2j and 2j+1 of the 32 from p, as 16 words (lanes: pairs 0-7 | 8-15).
-ZLV_AVX2 inline __m256i PairSums(const Pixels32& p, int channel)
+// The integer demosaics' Y, U and V of 32 pixels, as bytes in pixel order.
+ZLV_AVX2 inline void Yuv444Of32(__m256i r, __m256i g, __m256i b, __m256i& y, __m256i& u, __m256i& v)
 {
-    return _mm256_maddubs_epi16(Gather(channel, p.c0, p.c1, p.c2), _mm256_set1_epi8(1));
+    __m256i r0, r1, g0, g1, b0, b1;
+    Widen(r, r0, r1);
+    Widen(g, g0, g1);
+    Widen(b, b0, b1);
+    y = Luma32<false>(r, g, b);
+    u = _mm256_packus_epi16(ChromaOf16(b0, r0, kYuv444URed, g0, kYuv444UGreen),
+                            ChromaOf16(b1, r1, kYuv444URed, g1, kYuv444UGreen));
+    // V weighs G and B; the helper's "r, g" are its two weighed channels.
+    v = _mm256_packus_epi16(ChromaOf16(r0, g0, kYuv444VGreen, b0, kYuv444VBlue),
+                            ChromaOf16(r1, g1, kYuv444VGreen, b1, kYuv444VBlue));
+}
+
+// Y, U and V planes of each pixel; `firstLeads`: the window's first colour is red.
+ZLV_AVX2 size_t DemosaicRow2x2ToYuvPlanesAvx2(YuvPlanes out, const uint8_t* a, const uint8_t* b, size_t width,
+                                              bool firstLeads)
+{
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+        const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+        __m256i y, u, v;
+        if (firstLeads)
+            Yuv444Of32(w.first, w.green, w.second, y, u, v);
+        else
+            Yuv444Of32(w.second, w.green, w.first, y, u, v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.y + x), y);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.u + x), u);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.v + x), v);
+    });
+}
+
+// The sums of pixels 2j and 2j+1 of the 32 bytes of a plane from p, as 16 words (lanes: pairs 0-7 | 8-15).
+ZLV_AVX2 inline __m256i PairSums(const uint8_t* p)
+{
+    return _mm256_maddubs_epi16(ByteLoader::Load32(p, 0), _mm256_set1_epi8(1));
 }
 
 // 16 pairs U Y0 V Y1 from the words of their chroma and the luma bytes of their 32 pixels.
@@ -35,44 +69,40 @@ ZLV_AVX2_INLINE void StorePairs16(uint8_t* out, __m256i u, __m256i v, __m256i y)
     _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(lo, hi, 0x31));
 }
 
-// The pair's mean, the four-pixel mean and the eight-pixel mean as the plain rules compute them: every
-// sum is at most 8 x 255 + the rounding term, so 16-bit lanes hold it.
+// The chroma of 16 pairs from pixel x of one plane (and of the other row's plane), as the plain rules
+// compute it: every sum is at most 8 x 255 + the rounding term, so 16-bit lanes hold it.
 template <ChromaMean Mean>
-ZLV_AVX2 size_t ChromaPairsAvx2(uint8_t* uyvy, const uint8_t* own, const uint8_t* other, size_t pairs)
+ZLV_AVX2_INLINE __m256i MeanOf16(const uint8_t* own, const uint8_t* other, size_t x)
+{
+    if constexpr (Mean == ChromaMean::Pair) {
+        return _mm256_srli_epi16(PairSums(own + x), 1);
+    } else if constexpr (Mean == ChromaMean::Four) {
+        return _mm256_srli_epi16(_mm256_add_epi16(PairSums(own + x - 2), PairSums(own + x)), 2);
+    } else {
+        // Four pixels from x - 1 are the pair sums of the pixels from x - 1 and from x + 1.
+        const __m256i ownSum = _mm256_add_epi16(PairSums(own + x - 1), PairSums(own + x + 1));
+        const __m256i otherSum = _mm256_add_epi16(PairSums(other + x - 1), PairSums(other + x + 1));
+        const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(ownSum, otherSum), _mm256_set1_epi16(kEightMeanRound));
+        return _mm256_srli_epi16(sum, 3);
+    }
+}
+
+template <ChromaMean Mean>
+ZLV_AVX2 size_t ChromaPairsAvx2(uint8_t* uyvy, ConstYuvPlanes own, ConstYuvPlanes other, size_t pairs)
 {
     if (pairs < 16) return 0;
     return StepsToEnd<16>(0, pairs, [&](size_t k) ZLV_AVX2 {
-        const uint8_t* p = own + 6 * k;
-        const Pixels32 here = LoadPixels32(p);
-        __m256i u, v;
-        if constexpr (Mean == ChromaMean::Pair) {
-            u = _mm256_srli_epi16(PairSums(here, 1), 1);
-            v = _mm256_srli_epi16(PairSums(here, 2), 1);
-        } else if constexpr (Mean == ChromaMean::Four) {
-            const Pixels32 before = LoadPixels32(p - 6);
-            u = _mm256_srli_epi16(_mm256_add_epi16(PairSums(before, 1), PairSums(here, 1)), 2);
-            v = _mm256_srli_epi16(_mm256_add_epi16(PairSums(before, 2), PairSums(here, 2)), 2);
-        } else {
-            // Four pixels from 2k - 1 are the pair sums of the pixels from 2k - 1 and from 2k + 1.
-            const uint8_t* q = other + 6 * k;
-            const Pixels32 ownBefore = LoadPixels32(p - 3), ownAfter = LoadPixels32(p + 3);
-            const Pixels32 otherBefore = LoadPixels32(q - 3), otherAfter = LoadPixels32(q + 3);
-            const __m256i round = _mm256_set1_epi16(kEightMeanRound);
-            auto mean = [&](int c) ZLV_AVX2 {
-                const __m256i ownSum = _mm256_add_epi16(PairSums(ownBefore, c), PairSums(ownAfter, c));
-                const __m256i otherSum = _mm256_add_epi16(PairSums(otherBefore, c), PairSums(otherAfter, c));
-                return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(ownSum, otherSum), round), 3);
-            };
-            u = mean(1);
-            v = mean(2);
-        }
-        StorePairs16(uyvy + 4 * k, u, v, Gather(0, here.c0, here.c1, here.c2));
+        const size_t x = 2 * k;
+        StorePairs16(uyvy + 4 * k, MeanOf16<Mean>(own.u, other.u, x), MeanOf16<Mean>(own.v, other.v, x),
+                     ByteLoader::Load32(own.y, x));
     });
 }
 
 }  // namespace
 
-VectorChromaPairs SubsampleYuv444PairsRow(ChromaMean mean)
+VectorDemosaicPlanesRow DemosaicRow2x2ToYuvPlanes() { return CpuHasAvx2() ? DemosaicRow2x2ToYuvPlanesAvx2 : nullptr; }
+
+VectorChromaPairs SubsampleYuvPlanesRow(ChromaMean mean)
 {
     if (!CpuHasAvx2()) return nullptr;
     switch (mean) {

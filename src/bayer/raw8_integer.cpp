@@ -22,23 +22,23 @@
 namespace zlv {
 namespace {
 
-// Stores the window's colour of each demosaiced pixel as Y, U, V bytes. The arithmetic shifts keep U
-// and V within 0..255 without a clamp.
-struct Yuv444RowSink {
-    uint8_t* row;
-    VectorDemosaicRow vector;
+// Stores the window's colour of each demosaiced pixel as Y, U, V bytes in three planes. The arithmetic
+// shifts keep U and V within 0..255 without a clamp.
+struct YuvPlanesRowSink {
+    YuvPlanes row;
+    VectorDemosaicPlanesRow vector;
 
-    static void Store(uint8_t* p, Rgb c)
+    void Store(size_t x, Rgb c)
     {
         const int32_t r = static_cast<int32_t>(c.r), g = static_cast<int32_t>(c.g), b = static_cast<int32_t>(c.b);
-        p[0] = static_cast<uint8_t>(LumaOf<Luma::Bt601, 8>(c.r, c.g, c.b));
-        p[1] = static_cast<uint8_t>(((128 * b - kYuv444URed * r - kYuv444UGreen * g) >> 8) + 128);
-        p[2] = static_cast<uint8_t>(((128 * r - kYuv444VGreen * g - kYuv444VBlue * b) >> 8) + 128);
+        row.y[x] = static_cast<uint8_t>(LumaOf<Luma::Bt601, 8>(c.r, c.g, c.b));
+        row.u[x] = static_cast<uint8_t>(((128 * b - kYuv444URed * r - kYuv444UGreen * g) >> 8) + 128);
+        row.v[x] = static_cast<uint8_t>(((128 * r - kYuv444VGreen * g - kYuv444VBlue * b) >> 8) + 128);
     }
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
-        Store(row + 3 * x, p0);
-        Store(row + 3 * (x + 1), p1);
+        Store(x, p0);
+        Store(x + 1, p1);
     }
     template <class Samples, bool FirstIsRed>
     size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
@@ -47,17 +47,25 @@ struct Yuv444RowSink {
     }
 };
 
-// Byte offsets of the chroma channels in a Y U V pixel and in a U Y0 V Y1 pair.
+// Byte offsets of the channels in a Y U V pixel of the half images in memory, and in a U Y0 V Y1 pair.
 constexpr size_t kYuv444Y = 0, kYuv444U = 1, kYuv444V = 2;
 constexpr size_t kPairU = YuvGroup<2>::kU, kPairV = YuvGroup<2>::kV;
 
-// Channel c of pixel i of a run of Y U V pixels counted from p; i may lie before p.
-inline uint32_t Channel(const uint8_t* p, ptrdiff_t i, size_t c) { return p[3 * i + static_cast<ptrdiff_t>(c)]; }
+// Y U V pixels in memory as planes of stride 3 (the strips' planes have stride 1).
+ConstYuvPlanes PlanesOfPixels(const uint8_t* pixels)
+{
+    return {pixels + kYuv444Y, pixels + kYuv444U, pixels + kYuv444V};
+}
+
+// Pixel i of a channel counted from p; i may lie before p.
+template <size_t Stride>
+inline uint32_t At(const uint8_t* p, ptrdiff_t i) { return p[static_cast<ptrdiff_t>(Stride) * i]; }
 
 // Four pixels from the one before p.
-inline uint32_t FourFrom(const uint8_t* p, size_t c)
+template <size_t Stride>
+inline uint32_t FourFrom(const uint8_t* p)
 {
-    return Channel(p, -1, c) + Channel(p, 0, c) + Channel(p, 1, c) + Channel(p, 2, c);
+    return At<Stride>(p, -1) + At<Stride>(p, 0) + At<Stride>(p, 1) + At<Stride>(p, 2);
 }
 
 // What a pair's chroma is made of, with `own` at the pair's first pixel and `other` at the same pixel
@@ -70,56 +78,62 @@ enum class PairRule {
     FirstPixel,      // its first pixel's chroma, unfiltered
 };
 
-template <PairRule Rule>
-uint32_t PairChroma(const uint8_t* own, const uint8_t* other, size_t c)
+// One chroma channel of a pair: `own` at the pair's first pixel, `other` at the same pixel of the other row.
+template <PairRule Rule, size_t Stride>
+uint32_t PairChroma(const uint8_t* own, const uint8_t* other)
 {
     if constexpr (Rule == PairRule::PairMean)
-        return (Channel(own, 0, c) + Channel(own, 1, c)) >> 1;
+        return (At<Stride>(own, 0) + At<Stride>(own, 1)) >> 1;
     else if constexpr (Rule == PairRule::FourMean)
-        return (Channel(own, -2, c) + Channel(own, -1, c) + Channel(own, 0, c) + Channel(own, 1, c)) >> 2;
+        return (At<Stride>(own, -2) + At<Stride>(own, -1) + At<Stride>(own, 0) + At<Stride>(own, 1)) >> 2;
     else if constexpr (Rule == PairRule::EightMean)
-        return (FourFrom(own, c) + FourFrom(other, c) + kEightMeanRound) >> 3;
+        return (FourFrom<Stride>(own) + FourFrom<Stride>(other) + kEightMeanRound) >> 3;
     else if constexpr (Rule == PairRule::FirstEightMean)
-        return (2 * Channel(own, 0, c) + Channel(own, 1, c) + Channel(own, 2, c) + FourFrom(other, c) +
+        return (2 * At<Stride>(own, 0) + At<Stride>(own, 1) + At<Stride>(own, 2) + FourFrom<Stride>(other) +
                 kEightMeanRound) >> 3;
     else
-        return Channel(own, 0, c);
+        return At<Stride>(own, 0);
 }
 
 constexpr bool ReadsOtherRow(PairRule rule) { return rule == PairRule::EightMean || rule == PairRule::FirstEightMean; }
 
-// The vector form of each mean, chosen once per call.
+// The vector form of each mean over planes, chosen once per call; none for pixels in memory.
 struct ChromaRows {
-    VectorChromaPairs pair = SubsampleYuv444PairsRow(ChromaMean::Pair);
-    VectorChromaPairs four = SubsampleYuv444PairsRow(ChromaMean::Four);
-    VectorChromaPairs eight = SubsampleYuv444PairsRow(ChromaMean::Eight);
+    VectorChromaPairs pair = nullptr, four = nullptr, eight = nullptr;
+    static ChromaRows ForPlanes()
+    {
+        return {SubsampleYuvPlanesRow(ChromaMean::Pair), SubsampleYuvPlanesRow(ChromaMean::Four),
+                SubsampleYuvPlanesRow(ChromaMean::Eight)};
+    }
 };
 
 // Pairs [0, pairs) of one rule: a vector run where the rule has one, the plain rule for the rest.
-template <PairRule Rule>
-void RulePairs(VectorChromaPairs vector, uint8_t* uyvy, const uint8_t* own, const uint8_t* other, size_t pairs)
+template <PairRule Rule, size_t Stride>
+void RulePairs(VectorChromaPairs vector, uint8_t* uyvy, ConstYuvPlanes own, ConstYuvPlanes other, size_t pairs)
 {
     size_t k = vector ? vector(uyvy, own, other, pairs) : 0;
     for (; k < pairs; ++k) {
-        const uint8_t* p = own + 6 * k;
-        const uint8_t* q = ReadsOtherRow(Rule) ? other + 6 * k : nullptr;
+        const size_t i = 2 * Stride * k;
+        const bool withOther = ReadsOtherRow(Rule);
         uint8_t* out = uyvy + 4 * k;
-        out[kPairU] = static_cast<uint8_t>(PairChroma<Rule>(p, q, kYuv444U));
-        out[YuvGroup<2>::kY[0]] = p[kYuv444Y];
-        out[kPairV] = static_cast<uint8_t>(PairChroma<Rule>(p, q, kYuv444V));
-        out[YuvGroup<2>::kY[1]] = p[3 + kYuv444Y];
+        out[kPairU] = static_cast<uint8_t>(PairChroma<Rule, Stride>(own.u + i, withOther ? other.u + i : nullptr));
+        out[YuvGroup<2>::kY[0]] = own.y[i];
+        out[kPairV] = static_cast<uint8_t>(PairChroma<Rule, Stride>(own.v + i, withOther ? other.v + i : nullptr));
+        out[YuvGroup<2>::kY[1]] = own.y[i + Stride];
     }
 }
 
-void RunPairs(const ChromaRows& vector, PairRule rule, uint8_t* uyvy, const uint8_t* own, const uint8_t* other,
+template <size_t Stride>
+void RunPairs(const ChromaRows& vector, PairRule rule, uint8_t* uyvy, ConstYuvPlanes own, ConstYuvPlanes other,
               size_t pairs)
 {
     switch (rule) {
-    case PairRule::PairMean: return RulePairs<PairRule::PairMean>(vector.pair, uyvy, own, other, pairs);
-    case PairRule::FourMean: return RulePairs<PairRule::FourMean>(vector.four, uyvy, own, other, pairs);
-    case PairRule::EightMean: return RulePairs<PairRule::EightMean>(vector.eight, uyvy, own, other, pairs);
-    case PairRule::FirstEightMean: return RulePairs<PairRule::FirstEightMean>(nullptr, uyvy, own, other, pairs);
-    case PairRule::FirstPixel: return RulePairs<PairRule::FirstPixel>(nullptr, uyvy, own, other, pairs);
+    case PairRule::PairMean: return RulePairs<PairRule::PairMean, Stride>(vector.pair, uyvy, own, other, pairs);
+    case PairRule::FourMean: return RulePairs<PairRule::FourMean, Stride>(vector.four, uyvy, own, other, pairs);
+    case PairRule::EightMean: return RulePairs<PairRule::EightMean, Stride>(vector.eight, uyvy, own, other, pairs);
+    case PairRule::FirstEightMean:
+        return RulePairs<PairRule::FirstEightMean, Stride>(nullptr, uyvy, own, other, pairs);
+    case PairRule::FirstPixel: return RulePairs<PairRule::FirstPixel, Stride>(nullptr, uyvy, own, other, pairs);
     }
 }
 
@@ -167,12 +181,11 @@ HalfPlan PlanHalf(ChromaMean mean, size_t width, size_t rows)
 void SubsampleHalf(ChromaMean mean, uint8_t* uyvy, const uint8_t* yuv444, size_t width, size_t rows)
 {
     const HalfPlan plan = PlanHalf(mean, width, rows);
-    const ChromaRows vector;
     RunInBands(width * rows / 2, 3 * 2 + 4, [&](size_t begin, size_t end) {
         plan.ForEachRun(begin, end, [&](const PairRun& run, size_t b, size_t e) {
             const uint8_t* own = yuv444 + 6 * b;
-            const uint8_t* other = run.otherRow == 0 ? nullptr : run.otherRow > 0 ? own + 3 * width : own - 3 * width;
-            RunPairs(vector, run.rule, uyvy + 4 * b, own, other, e - b);
+            const uint8_t* other = run.otherRow == 0 ? own : run.otherRow > 0 ? own + 3 * width : own - 3 * width;
+            RunPairs<3>(ChromaRows{}, run.rule, uyvy + 4 * b, PlanesOfPixels(own), PlanesOfPixels(other), e - b);
         });
     });
 }
@@ -183,11 +196,11 @@ struct Yuv444Rows {
     const uint8_t* raw;
     size_t width, height;
     uint32_t pattern;
-    VectorDemosaicRow vector;
+    VectorDemosaicPlanesRow vector;
 
-    // Pixels [begin, end) of row y (both even) into `out`, which holds pixel `begin` first; short of
-    // the row's end, two pixels more are written.
-    void Demosaic(uint8_t* out, size_t y, size_t begin, size_t end) const
+    // Pixels [begin, end) of row y (both even) into the planes at `out`, which hold pixel `begin` first;
+    // short of the row's end, two pixels more are written.
+    void Demosaic(YuvPlanes out, size_t y, size_t begin, size_t end) const
     {
         const size_t window = std::min(y, height - 2);
         const uint8_t* top = raw + window * width;
@@ -195,7 +208,7 @@ struct Yuv444Rows {
         const uint8_t* red = (redOnTop ? top : top + width) + begin;
         const uint8_t* blue = (redOnTop ? top + width : top) + begin;
         const size_t span = end - begin + (end < width ? 2 : 0);
-        const Yuv444RowSink sink{out, vector};
+        const YuvPlanesRowSink sink{out, vector};
         if ((pattern & 1) == 0)
             DemosaicRow2x2<ByteSamples, true, LastColumn::Recompute>(sink, red, blue, span);
         else
@@ -203,22 +216,32 @@ struct Yuv444Rows {
     }
 };
 
-// A strip of at most kStripPixels pixels of one row, in buffers on the stack. A line holds the Y U V
-// pixels of the strip with kLineMargin pixels on either side, for the windows that reach past it.
+// A strip of at most kStripPixels pixels of one row, in buffers on the stack. A line holds the Y, U and V
+// planes of the strip with kLineMargin pixels on either side, for the windows that reach past it.
 constexpr size_t kStripPixels = 1024, kStripStep = 32;
 constexpr size_t kLineMargin = 8;
-constexpr size_t kLineBytes = 3 * (kStripPixels + 2 * kLineMargin);
+constexpr size_t kLinePixels = kStripPixels + 2 * kLineMargin;
+
+struct Line {
+    alignas(32) uint8_t y[kLinePixels];
+    alignas(32) uint8_t u[kLinePixels];
+    alignas(32) uint8_t v[kLinePixels];
+
+    // The planes from index i, pixel x0 of the strip being at kLineMargin.
+    YuvPlanes At(size_t i) { return {y + i, u + i, v + i}; }
+    ConstYuvPlanes At(size_t i) const { return {y + i, u + i, v + i}; }
+};
 
 // Pixels [x0 - 2, x1 + 2) of row r of a half image (first image row `first`, `rows` rows) as its flat
 // sequence sees them: before the row, the last pixels of the row above; after it, the first of the row
-// below; both only where the half image has that row. Pixel x0 lands at kLineMargin.
-void FillLine(uint8_t* line, const Yuv444Rows& yuv, size_t first, size_t rows, size_t r, size_t x0, size_t x1)
+// below; both only where the half image has that row.
+void FillLine(Line& line, const Yuv444Rows& yuv, size_t first, size_t rows, size_t r, size_t x0, size_t x1)
 {
     const size_t width = yuv.width, y = first + r;
     const size_t begin = x0 >= 2 ? x0 - 2 : 0, end = std::min(x1 + 2, width);
-    if (x0 == 0 && r > 0) yuv.Demosaic(line + 3 * (kLineMargin - 2), y - 1, width - 2, width);
-    yuv.Demosaic(line + 3 * (kLineMargin - (x0 - begin)), y, begin, end);
-    if (x1 == width && r + 1 < rows) yuv.Demosaic(line + 3 * (kLineMargin + width - x0), y + 1, 0, std::min<size_t>(2, width));
+    if (x0 == 0 && r > 0) yuv.Demosaic(line.At(kLineMargin - 2), y - 1, width - 2, width);
+    yuv.Demosaic(line.At(kLineMargin - (x0 - begin)), y, begin, end);
+    if (x1 == width && r + 1 < rows) yuv.Demosaic(line.At(kLineMargin + width - x0), y + 1, 0, std::min<size_t>(2, width));
 }
 
 // Where the lower half's pairs wait for the source buffer: row r at data + r * rowBytes. `convertLater`:
@@ -235,8 +258,8 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
 {
     const size_t rows = height / 2, pixelBytes = BytesPerOutputPixel(code);
     const HalfPlan plan = PlanHalf(mean, width, rows);
-    const ChromaRows vector;
-    const Yuv444Rows yuv{source, width, height, pattern, DemosaicRow2x2ToYuv444()};
+    const ChromaRows vector = ChromaRows::ForPlanes();
+    const Yuv444Rows yuv{source, width, height, pattern, DemosaicRow2x2ToYuvPlanes()};
     // Strips of about one length, a multiple of kStripStep, so that only a row's last strip leaves a
     // remainder to the plain rules.
     const size_t strips = (width + kStripPixels - 1) / kStripPixels;
@@ -246,7 +269,7 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
     };
 
     auto demosaicRows = [&](size_t begin, size_t end) {
-        alignas(32) uint8_t lines[3][kLineBytes];
+        Line lines[3];
         alignas(32) uint8_t upperPairs[2 * kStripPixels];
         for (size_t y = begin; y < end; ++y) {
             const bool lower = y >= rows;
@@ -264,9 +287,9 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
                 if (above) FillLine(lines[2], yuv, first, rows, r - 1, x0, x1);
                 uint8_t* pairs = lower ? aside.data + r * aside.rowBytes + 2 * x0 : upperPairs;
                 plan.ForEachRun(k0, k1, [&](const PairRun& run, size_t b, size_t e) {
-                    const size_t at = 3 * (kLineMargin + 2 * b - (r * width + x0));
-                    const uint8_t* other = run.otherRow > 0 ? lines[1] + at : run.otherRow < 0 ? lines[2] + at : nullptr;
-                    RunPairs(vector, run.rule, pairs + 4 * (b - k0), lines[0] + at, other, e - b);
+                    const size_t at = kLineMargin + 2 * b - (r * width + x0);
+                    const Line &own = lines[0], &other = lines[run.otherRow < 0 ? 2 : 1];
+                    RunPairs<1>(vector, run.rule, pairs + 4 * (b - k0), own.At(at), other.At(at), e - b);
                 });
                 if (!lower || !aside.convertLater) convert(y, x0, x1, pairs);
             }
