@@ -9,30 +9,31 @@
 namespace zlv {
 namespace {
 
-// The chroma term ((128 own - wr r - wg g) >> 8) + 128 of 16 pixels in 16-bit lanes: both products sum to
-// at most 32640 and 128 own is at most 32640, so the signed difference fits, and the arithmetic shift is
-// the rule's.
-ZLV_AVX2 inline __m256i ChromaOf16(__m256i own, __m256i r, short wr, __m256i g, short wg)
+// The chroma term ((128 own - wa a - wb b) >> 8) + 128 of 32 pixels. Each half of 128 own joins one
+// weighed channel in a multiply-add of byte pairs: 64 own - w c lies within -128 x 255 and 64 x 255, so
+// neither product sum saturates, and their total, within +-32640, fits 16 signed bits. The arithmetic
+// shift is the rule's.
+ZLV_AVX2 inline __m256i ChromaOf32(__m256i own, __m256i a, int16_t wa, __m256i b, int16_t wb)
 {
-    const __m256i weighed = _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(wr)),
-                                             _mm256_mullo_epi16(g, _mm256_set1_epi16(wg)));
-    const __m256i difference = _mm256_sub_epi16(_mm256_slli_epi16(own, 7), weighed);
-    return _mm256_add_epi16(_mm256_srai_epi16(difference, 8), _mm256_set1_epi16(128));
+    constexpr int kHalfOwn = 64;
+    // Byte pairs (own, c) against (64, -w).
+    const __m256i withA = _mm256_set1_epi16(static_cast<short>((-wa & 0xFF) << 8 | kHalfOwn));
+    const __m256i withB = _mm256_set1_epi16(static_cast<short>((-wb & 0xFF) << 8 | kHalfOwn));
+    const __m256i bias = _mm256_set1_epi16(128);
+    auto half = [&](__m256i ownA, __m256i ownB) ZLV_AVX2 {
+        const __m256i sum = _mm256_add_epi16(_mm256_maddubs_epi16(ownA, withA), _mm256_maddubs_epi16(ownB, withB));
+        return _mm256_add_epi16(_mm256_srai_epi16(sum, 8), bias);
+    };
+    return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(own, a), _mm256_unpacklo_epi8(own, b)),
+                               half(_mm256_unpackhi_epi8(own, a), _mm256_unpackhi_epi8(own, b)));
 }
 
 // The integer demosaics' Y, U and V of 32 pixels, as bytes in pixel order.
 ZLV_AVX2 inline void Yuv444Of32(__m256i r, __m256i g, __m256i b, __m256i& y, __m256i& u, __m256i& v)
 {
-    __m256i r0, r1, g0, g1, b0, b1;
-    Widen(r, r0, r1);
-    Widen(g, g0, g1);
-    Widen(b, b0, b1);
     y = Luma32<false>(r, g, b);
-    u = _mm256_packus_epi16(ChromaOf16(b0, r0, kYuv444URed, g0, kYuv444UGreen),
-                            ChromaOf16(b1, r1, kYuv444URed, g1, kYuv444UGreen));
-    // V weighs G and B; the helper's "r, g" are its two weighed channels.
-    v = _mm256_packus_epi16(ChromaOf16(r0, g0, kYuv444VGreen, b0, kYuv444VBlue),
-                            ChromaOf16(r1, g1, kYuv444VGreen, b1, kYuv444VBlue));
+    u = ChromaOf32(b, r, kYuv444URed, g, kYuv444UGreen);
+    v = ChromaOf32(r, g, kYuv444VGreen, b, kYuv444VBlue);
 }
 
 // Y, U and V planes of each pixel; `firstLeads`: the window's first colour is red.
