@@ -1,55 +1,13 @@
 // The AVX2 rows of the 2x2 demosaic: bytes, whole 16-bit samples, 12Packed pairs and 12p/10p streams
-// into 3-byte pixels, luma bytes, 6-byte pixels and the integer demosaics' YUV 4:4:4. Each getter
-// answers nullptr where the processor lacks the instructions, and the caller then runs the plain rule.
+// into 3-byte pixels, luma bytes and 6-byte pixels. Each getter answers nullptr where the processor
+// lacks the instructions, and the caller then runs the plain rule.
 #include "bayer/demosaic_avx2.h"
 
-#include "bayer/raw8_integer.h"
 #include "bayer/vector_window.h"
 #include "core/samples.h"
 
 namespace zlv {
 namespace {
-
-// The chroma term ((128 own - wr r - wg g) >> 8) + 128 of 16 pixels in 16-bit lanes: both products sum to
-// at most 32640 and 128 own is at most 32640, so the signed difference fits, and the arithmetic shift is
-// the rule's.
-ZLV_AVX2 inline __m256i ChromaOf16(__m256i own, __m256i r, short wr, __m256i g, short wg)
-{
-    const __m256i weighed = _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(wr)),
-                                             _mm256_mullo_epi16(g, _mm256_set1_epi16(wg)));
-    const __m256i difference = _mm256_sub_epi16(_mm256_slli_epi16(own, 7), weighed);
-    return _mm256_add_epi16(_mm256_srai_epi16(difference, 8), _mm256_set1_epi16(128));
-}
-
-// The integer demosaics' Y, U and V of 32 pixels, as bytes in pixel order.
-ZLV_AVX2 inline void Yuv444Of32(__m256i r, __m256i g, __m256i b, __m256i& y, __m256i& u, __m256i& v)
-{
-    __m256i r0, r1, g0, g1, b0, b1;
-    Widen(r, r0, r1);
-    Widen(g, g0, g1);
-    Widen(b, b0, b1);
-    y = Luma32<false>(r, g, b);
-    u = _mm256_packus_epi16(ChromaOf16(b0, r0, kYuv444URed, g0, kYuv444UGreen),
-                            ChromaOf16(b1, r1, kYuv444URed, g1, kYuv444UGreen));
-    // V weighs G and B; the helper's "r, g" are its two weighed channels.
-    v = _mm256_packus_epi16(ChromaOf16(r0, g0, kYuv444VGreen, b0, kYuv444VBlue),
-                            ChromaOf16(r1, g1, kYuv444VGreen, b1, kYuv444VBlue));
-}
-
-// Y U V bytes of each pixel; `firstLeads`: the window's first colour is red.
-ZLV_AVX2 size_t DemosaicRow2x2ToYuv444Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
-                                           bool firstLeads)
-{
-    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
-        const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
-        __m256i y, u, v;
-        if (firstLeads)
-            Yuv444Of32(w.first, w.green, w.second, y, u, v);
-        else
-            Yuv444Of32(w.second, w.green, w.first, y, u, v);
-        StoreInterleaved3(out + 3 * x, y, u, v);
-    });
-}
 
 // 6-byte pixels of 16-bit words from rows of 16-bit samples: every channel of the window, the green the
 // floor of the halved sum, shifted right by `drop` bits.
@@ -278,7 +236,5 @@ VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, u
     if (!CpuHasAvx2()) return {};
     return {swapped ? DemosaicWordRow2x2To3WordsAvx2<true> : DemosaicWordRow2x2To3WordsAvx2<false>, shift, drop};
 }
-
-VectorDemosaicRow DemosaicRow2x2ToYuv444() { return CpuHasAvx2() ? DemosaicRow2x2ToYuv444Avx2 : nullptr; }
 
 }  // namespace zlv

@@ -50,8 +50,29 @@ VectorDemosaicRunRow16 DemosaicWordRow2x2ToRun16(bool swapped);
 // Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
 VectorDemosaicRow DemosaicRow2x2To3Bytes();
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
-// Bayer row to the integer demosaics' Y U V bytes; `firstLeads` here means the window's first colour is red.
-VectorDemosaicRow DemosaicRow2x2ToYuv444();
+// The integer demosaics' Y, U and V of a strip of one row, in three planes.
+struct YuvPlanes {
+    uint8_t *y, *u, *v;
+};
+struct ConstYuvPlanes {
+    const uint8_t *y, *u, *v;
+};
+// Bayer row to the planes of the integer demosaics' Y U V; the span and `firstLeads` (here: the window's
+// first colour is red) as a VectorDemosaicRow's.
+using VectorDemosaicPlanesRow = size_t (*)(YuvPlanes out, const uint8_t* a, const uint8_t* b, size_t width,
+                                           bool firstLeads);
+VectorDemosaicPlanesRow DemosaicRow2x2ToYuvPlanes();
+
+// The integer demosaics' chroma means over a run of pixels into U Y0 V Y1 pairs: the pair's own two
+// pixels, the pair and the pair before it, or four pixels from one before the pair in its own row and in
+// another row (the rounded mean of eight).
+enum class ChromaMean { Pair, Four, Eight };
+// Pairs [0, pairs) from the planes at `own`, the first pixel of the first pair, and for Eight the U and V
+// planes at `other`, the same pixel of the other row. Reads only the pixels the plain mean reads: from
+// pixel -2 (Four) or -1 (Eight) to the last of the last pair, or (Eight) the one after it. Returns 0 or
+// `pairs`.
+using VectorChromaPairs = size_t (*)(uint8_t* uyvy, ConstYuvPlanes own, ConstYuvPlanes other, size_t pairs);
+VectorChromaPairs SubsampleYuvPlanesRow(ChromaMean mean);
 // The byte outputs of a window row: three bytes, BT.601 or BT.709 luma.
 enum class DemosaicBytes { Color3, Luma601, Luma709 };
 // Bayer row of little-endian 16-bit samples to BGR8/RGB8: the green sum runs on the whole samples and

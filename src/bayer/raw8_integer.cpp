@@ -1,39 +1,44 @@
 // 8-bit Bayer to the 8-bit and Mono16 outputs through YUV 4:4:4 and YUV 4:2:2, in integer arithmetic.
+//
+// The whole transforms run the three passes fused, a strip of one output row at a time: the YUV 4:4:4
+// pixels that the strip's chroma means read are demosaiced into buffers of the strip, subsampled into
+// pairs and converted, so that neither intermediate goes through memory. The lower half's pairs, which
+// the source buffer holds on return, are kept aside while the source is still being read, and copied
+// into it once every row is done.
 #include "bayer/raw8_integer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
-#include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
-#include "convert/pixel_map.h"
 #include "convert/yuv.h"
 #include "core/output_format.h"
-#include "core/row_cursor.h"
 #include "core/row_driver.h"
 
 namespace zlv {
 namespace {
 
-// Stores the window's colour of each demosaiced pixel as Y, U, V bytes. The arithmetic shifts keep U
-// and V within 0..255 without a clamp.
-struct Yuv444RowSink {
-    uint8_t* row;
-    VectorDemosaicRow vector;
+// Stores the window's colour of each demosaiced pixel as Y, U, V bytes in three planes. The arithmetic
+// shifts keep U and V within 0..255 without a clamp.
+struct YuvPlanesRowSink {
+    YuvPlanes row;
+    VectorDemosaicPlanesRow vector;
 
-    static void Store(uint8_t* p, Rgb c)
+    void Store(size_t x, Rgb c)
     {
         const int32_t r = static_cast<int32_t>(c.r), g = static_cast<int32_t>(c.g), b = static_cast<int32_t>(c.b);
-        p[0] = static_cast<uint8_t>(LumaOf<Luma::Bt601, 8>(c.r, c.g, c.b));
-        p[1] = static_cast<uint8_t>(((128 * b - kYuv444URed * r - kYuv444UGreen * g) >> 8) + 128);
-        p[2] = static_cast<uint8_t>(((128 * r - kYuv444VGreen * g - kYuv444VBlue * b) >> 8) + 128);
+        row.y[x] = static_cast<uint8_t>(LumaOf<Luma::Bt601, 8>(c.r, c.g, c.b));
+        row.u[x] = static_cast<uint8_t>(((128 * b - kYuv444URed * r - kYuv444UGreen * g) >> 8) + 128);
+        row.v[x] = static_cast<uint8_t>(((128 * r - kYuv444VGreen * g - kYuv444VBlue * b) >> 8) + 128);
     }
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
-        Store(row + 3 * x, p0);
-        Store(row + 3 * (x + 1), p1);
+        Store(x, p0);
+        Store(x + 1, p1);
     }
     template <class Samples, bool FirstIsRed>
     size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
@@ -42,78 +47,281 @@ struct Yuv444RowSink {
     }
 };
 
-// Byte offsets of the chroma channels in a Y U V pixel and in a U Y0 V Y1 pair.
-constexpr size_t kYuv444U = 1, kYuv444V = 2;
+// Byte offsets of the channels in a Y U V pixel of the half images in memory, and in a U Y0 V Y1 pair.
+constexpr size_t kYuv444Y = 0, kYuv444U = 1, kYuv444V = 2;
 constexpr size_t kPairU = YuvGroup<2>::kU, kPairV = YuvGroup<2>::kV;
 
-// A half image of YUV 4:4:4 as one flat pixel sequence.
-struct FlatYuv444 {
-    const uint8_t* data;
-    uint32_t At(size_t i, size_t channel) const { return data[3 * i + channel]; }
-};
-
-// Pair k of the output from its chroma filter: chroma(channel) gives the pair's U or V.
-template <class Chroma>
-void StorePair(uint8_t* uyvy, FlatYuv444 in, size_t k, const Chroma& chroma)
+// Y U V pixels in memory as planes of stride 3 (the strips' planes have stride 1).
+ConstYuvPlanes PlanesOfPixels(const uint8_t* pixels)
 {
-    uint8_t* out = uyvy + 4 * k;
-    out[kPairU] = static_cast<uint8_t>(chroma(kYuv444U));
-    out[YuvGroup<2>::kY[0]] = static_cast<uint8_t>(in.At(2 * k, 0));
-    out[kPairV] = static_cast<uint8_t>(chroma(kYuv444V));
-    out[YuvGroup<2>::kY[1]] = static_cast<uint8_t>(in.At(2 * k + 1, 0));
+    return {pixels + kYuv444Y, pixels + kYuv444U, pixels + kYuv444V};
 }
 
-// Pairs [first, last) in one parallel region; filter(in, k, channel) is the chroma of pair k.
-template <class Filter>
-void SubsamplePairs(uint8_t* uyvy, FlatYuv444 in, size_t first, size_t last, const Filter& filter)
+// Pixel i of a channel counted from p; i may lie before p.
+template <size_t Stride>
+inline uint32_t At(const uint8_t* p, ptrdiff_t i) { return p[static_cast<ptrdiff_t>(Stride) * i]; }
+
+// Four pixels from the one before p.
+template <size_t Stride>
+inline uint32_t FourFrom(const uint8_t* p)
 {
-    if (last <= first) return;
-    RunInBands(last - first, 3 * 2 + 4, [&](size_t begin, size_t end) {
-        for (size_t k = first + begin; k < first + end; ++k)
-            StorePair(uyvy, in, k, [&](size_t channel) { return filter(in, k, channel); });
+    return At<Stride>(p, -1) + At<Stride>(p, 0) + At<Stride>(p, 1) + At<Stride>(p, 2);
+}
+
+// What a pair's chroma is made of, with `own` at the pair's first pixel and `other` at the same pixel
+// of the other row of the eight-pixel window.
+enum class PairRule {
+    PairMean,        // its own two pixels
+    FourMean,        // the pair and the pair before it
+    EightMean,       // four pixels from one before the pair, in its row and in the other
+    FirstEightMean,  // the same with no pixel before the pair: its first pixel counts twice
+    FirstPixel,      // its first pixel's chroma, unfiltered
+};
+
+// One chroma channel of a pair: `own` at the pair's first pixel, `other` at the same pixel of the other row.
+template <PairRule Rule, size_t Stride>
+uint32_t PairChroma(const uint8_t* own, const uint8_t* other)
+{
+    if constexpr (Rule == PairRule::PairMean)
+        return (At<Stride>(own, 0) + At<Stride>(own, 1)) >> 1;
+    else if constexpr (Rule == PairRule::FourMean)
+        return (At<Stride>(own, -2) + At<Stride>(own, -1) + At<Stride>(own, 0) + At<Stride>(own, 1)) >> 2;
+    else if constexpr (Rule == PairRule::EightMean)
+        return (FourFrom<Stride>(own) + FourFrom<Stride>(other) + kEightMeanRound) >> 3;
+    else if constexpr (Rule == PairRule::FirstEightMean)
+        return (2 * At<Stride>(own, 0) + At<Stride>(own, 1) + At<Stride>(own, 2) + FourFrom<Stride>(other) +
+                kEightMeanRound) >> 3;
+    else
+        return At<Stride>(own, 0);
+}
+
+constexpr bool ReadsOtherRow(PairRule rule) { return rule == PairRule::EightMean || rule == PairRule::FirstEightMean; }
+
+// The vector form of each mean over planes, chosen once per call; none for pixels in memory.
+struct ChromaRows {
+    VectorChromaPairs pair = nullptr, four = nullptr, eight = nullptr;
+    static ChromaRows ForPlanes()
+    {
+        return {SubsampleYuvPlanesRow(ChromaMean::Pair), SubsampleYuvPlanesRow(ChromaMean::Four),
+                SubsampleYuvPlanesRow(ChromaMean::Eight)};
+    }
+};
+
+// Pairs [0, pairs) of one rule: a vector run where the rule has one, the plain rule for the rest.
+template <PairRule Rule, size_t Stride>
+void RulePairs(VectorChromaPairs vector, uint8_t* uyvy, ConstYuvPlanes own, ConstYuvPlanes other, size_t pairs)
+{
+    size_t k = vector ? vector(uyvy, own, other, pairs) : 0;
+    for (; k < pairs; ++k) {
+        const size_t i = 2 * Stride * k;
+        const bool withOther = ReadsOtherRow(Rule);
+        uint8_t* out = uyvy + 4 * k;
+        out[kPairU] = static_cast<uint8_t>(PairChroma<Rule, Stride>(own.u + i, withOther ? other.u + i : nullptr));
+        out[YuvGroup<2>::kY[0]] = own.y[i];
+        out[kPairV] = static_cast<uint8_t>(PairChroma<Rule, Stride>(own.v + i, withOther ? other.v + i : nullptr));
+        out[YuvGroup<2>::kY[1]] = own.y[i + Stride];
+    }
+}
+
+template <size_t Stride>
+void RunPairs(const ChromaRows& vector, PairRule rule, uint8_t* uyvy, ConstYuvPlanes own, ConstYuvPlanes other,
+              size_t pairs)
+{
+    switch (rule) {
+    case PairRule::PairMean: return RulePairs<PairRule::PairMean, Stride>(vector.pair, uyvy, own, other, pairs);
+    case PairRule::FourMean: return RulePairs<PairRule::FourMean, Stride>(vector.four, uyvy, own, other, pairs);
+    case PairRule::EightMean: return RulePairs<PairRule::EightMean, Stride>(vector.eight, uyvy, own, other, pairs);
+    case PairRule::FirstEightMean:
+        return RulePairs<PairRule::FirstEightMean, Stride>(nullptr, uyvy, own, other, pairs);
+    case PairRule::FirstPixel: return RulePairs<PairRule::FirstPixel, Stride>(nullptr, uyvy, own, other, pairs);
+    }
+}
+
+// The pairs of a half image in runs of one rule, in flat order; `otherRow` is +1 where the eight-pixel
+// window takes the row below, -1 where it takes the row above.
+struct PairRun {
+    PairRule rule;
+    int otherRow;
+    size_t begin, end;
+};
+
+struct HalfPlan {
+    PairRun runs[4];
+    size_t count;
+
+    // visit(run, begin, end) for the part of each run inside pairs [begin, end).
+    template <class Visit>
+    void ForEachRun(size_t begin, size_t end, const Visit& visit) const
+    {
+        for (size_t i = 0; i < count; ++i) {
+            const size_t b = std::max(begin, runs[i].begin), e = std::min(end, runs[i].end);
+            if (b < e) visit(runs[i], b, e);
+        }
+    }
+};
+
+// Pair 0 has no pair before it. The eight-pixel window takes the row below up to the next-to-last pair
+// of the next-to-last row, then the row above; the last two pairs have no pixels after them. Fewer than
+// three rows have no room for that window and take the four-pixel mean.
+HalfPlan PlanHalf(ChromaMean mean, size_t width, size_t rows)
+{
+    const size_t pairs = width * rows / 2;
+    if (mean == ChromaMean::Pair) return {{{PairRule::PairMean, 0, 0, pairs}}, 1};
+    if (mean == ChromaMean::Four || rows < 3)
+        return {{{PairRule::PairMean, 0, 0, 1}, {PairRule::FourMean, 0, 1, pairs}}, 2};
+    const size_t belowEnd = (rows - 1) * width / 2 - 1;
+    return {{{PairRule::FirstEightMean, 1, 0, 1},
+             {PairRule::EightMean, 1, 1, belowEnd},
+             {PairRule::EightMean, -1, belowEnd, pairs - 2},
+             {PairRule::FirstPixel, 0, pairs - 2, pairs}},
+            4};
+}
+
+// A half image of YUV 4:4:4 in memory, subsampled in one parallel region.
+void SubsampleHalf(ChromaMean mean, uint8_t* uyvy, const uint8_t* yuv444, size_t width, size_t rows)
+{
+    const HalfPlan plan = PlanHalf(mean, width, rows);
+    RunInBands(width * rows / 2, 3 * 2 + 4, [&](size_t begin, size_t end) {
+        plan.ForEachRun(begin, end, [&](const PairRun& run, size_t b, size_t e) {
+            const uint8_t* own = yuv444 + 6 * b;
+            const uint8_t* other = run.otherRow == 0 ? own : run.otherRow > 0 ? own + 3 * width : own - 3 * width;
+            RunPairs<3>(ChromaRows{}, run.rule, uyvy + 4 * b, PlanesOfPixels(own), PlanesOfPixels(other), e - b);
+        });
     });
 }
 
-// Function objects rather than functions, so that the pair loops inline them.
-constexpr auto PairMean = [](FlatYuv444 in, size_t k, size_t c) -> uint32_t {
-    return (in.At(2 * k, c) + in.At(2 * k + 1, c)) >> 1;
-};
+// Row y of the YUV 4:4:4 image: the 2x2 window of source rows y and y + 1, the last row repeating the
+// one above.
+struct Yuv444Rows {
+    const uint8_t* raw;
+    size_t width, height;
+    uint32_t pattern;
+    VectorDemosaicPlanesRow vector;
 
-// The pair and the pair before it; k at least 1.
-constexpr auto FourPixelMean = [](FlatYuv444 in, size_t k, size_t c) -> uint32_t {
-    return (in.At(2 * k - 2, c) + in.At(2 * k - 1, c) + in.At(2 * k, c) + in.At(2 * k + 1, c)) >> 2;
-};
-
-// Four pixels from the one before pixel i; i at least 1.
-uint32_t FourFrom(FlatYuv444 in, size_t i, size_t c)
-{
-    return in.At(i - 1, c) + in.At(i, c) + in.At(i + 1, c) + in.At(i + 2, c);
-}
-
-void SubsampleFourPixelMean(uint8_t* uyvy, FlatYuv444 in, size_t pairs)
-{
-    StorePair(uyvy, in, 0, [&](size_t c) { return PairMean(in, 0, c); });
-    SubsamplePairs(uyvy, in, 1, pairs, FourPixelMean);
-}
-
-void ConvertYuv422Half(uint32_t code, uint8_t* destination, const uint8_t* uyvy, size_t pixels)
-{
-    ConvertYuv422Pairs(destination, uyvy, pixels / 2, code);
-}
-
-// The one-call kernels: each half's YUV 4:4:4 data lie where its BGR8 result goes, and are consumed
-// into the source buffer before that result is written.
-void DemosaicToBgr8InPlace(Yuv444Subsampling subsample, uint8_t* destination,
-                           uint8_t* source, uint32_t width, uint32_t height, uint32_t pattern)
-{
-    DemosaicRaw8ToYuv444(destination, source, width, height, pattern);
-    const uint32_t rows = height / 2;
-    const size_t halfPixels = size_t{width} * rows;
-    for (size_t half = 0; half < 2; ++half) {
-        uint8_t* at = destination + half * 3 * halfPixels;
-        subsample(source, at, width, rows);
-        ConvertYuv422Pairs(at, source, halfPixels / 2, OutputBgr8);
+    // Pixels [begin, end) of row y (both even) into the planes at `out`, which hold pixel `begin` first;
+    // short of the row's end, two pixels more are written.
+    void Demosaic(YuvPlanes out, size_t y, size_t begin, size_t end) const
+    {
+        const size_t window = std::min(y, height - 2);
+        const uint8_t* top = raw + window * width;
+        const bool redOnTop = ((window + ((pattern >> 1) & 1)) & 1) == 0;
+        const uint8_t* red = (redOnTop ? top : top + width) + begin;
+        const uint8_t* blue = (redOnTop ? top + width : top) + begin;
+        const size_t span = end - begin + (end < width ? 2 : 0);
+        const YuvPlanesRowSink sink{out, vector};
+        if ((pattern & 1) == 0)
+            DemosaicRow2x2<ByteSamples, true, LastColumn::Recompute>(sink, red, blue, span);
+        else
+            DemosaicRow2x2<ByteSamples, false, LastColumn::Recompute>(sink, blue, red, span);
     }
+};
+
+// A strip of at most kStripPixels pixels of one row, in buffers on the stack. A line holds the Y, U and V
+// planes of the strip with kLineMargin pixels on either side, for the windows that reach past it.
+constexpr size_t kStripPixels = 1024, kStripStep = 32;
+constexpr size_t kLineMargin = 8;
+constexpr size_t kLinePixels = kStripPixels + 2 * kLineMargin;
+
+struct Line {
+    alignas(32) uint8_t y[kLinePixels];
+    alignas(32) uint8_t u[kLinePixels];
+    alignas(32) uint8_t v[kLinePixels];
+
+    // The planes from index i, pixel x0 of the strip being at kLineMargin.
+    YuvPlanes At(size_t i) { return {y + i, u + i, v + i}; }
+    ConstYuvPlanes At(size_t i) const { return {y + i, u + i, v + i}; }
+};
+
+// Pixels [x0 - 2, x1 + 2) of row r of a half image (first image row `first`, `rows` rows) as its flat
+// sequence sees them: before the row, the last pixels of the row above; after it, the first of the row
+// below; both only where the half image has that row.
+void FillLine(Line& line, const Yuv444Rows& yuv, size_t first, size_t rows, size_t r, size_t x0, size_t x1)
+{
+    const size_t width = yuv.width, y = first + r;
+    const size_t begin = x0 >= 2 ? x0 - 2 : 0, end = std::min(x1 + 2, width);
+    if (x0 == 0 && r > 0) yuv.Demosaic(line.At(kLineMargin - 2), y - 1, width - 2, width);
+    yuv.Demosaic(line.At(kLineMargin - (x0 - begin)), y, begin, end);
+    if (x1 == width && r + 1 < rows) yuv.Demosaic(line.At(kLineMargin + width - x0), y + 1, 0, std::min<size_t>(2, width));
+}
+
+// Where the lower half's pairs wait for the source buffer: row r at data + r * rowBytes. `convertLater`:
+// they lie in the destination, which takes their output only after they are copied out.
+struct PairsAside {
+    uint8_t* data;
+    size_t rowBytes;
+    bool convertLater;
+};
+
+// The whole transform into output `code` (served, and the destination sized for it).
+void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* source, size_t width, size_t height,
+                           uint32_t code, uint32_t pattern, PairsAside aside)
+{
+    const size_t rows = height / 2, pixelBytes = BytesPerOutputPixel(code);
+    const HalfPlan plan = PlanHalf(mean, width, rows);
+    const ChromaRows vector = ChromaRows::ForPlanes();
+    const Yuv444Rows yuv{source, width, height, pattern, DemosaicRow2x2ToYuvPlanes()};
+    // Strips of about one length, a multiple of kStripStep, so that only a row's last strip leaves a
+    // remainder to the plain rules.
+    const size_t strips = (width + kStripPixels - 1) / kStripPixels;
+    const size_t strip = ((width + strips - 1) / strips + kStripStep - 1) / kStripStep * kStripStep;
+    auto convert = [&](size_t y, size_t x0, size_t x1, const uint8_t* pairs) {
+        ConvertYuv422Pairs(destination + (y * width + x0) * pixelBytes, pairs, (x1 - x0) / 2, code);
+    };
+
+    auto demosaicRows = [&](size_t begin, size_t end) {
+        Line lines[3];
+        alignas(32) uint8_t upperPairs[2 * kStripPixels];
+        for (size_t y = begin; y < end; ++y) {
+            const bool lower = y >= rows;
+            const size_t first = lower ? rows : 0, r = y - first;
+            for (size_t x0 = 0; x0 < width; x0 += strip) {
+                const size_t x1 = std::min(x0 + strip, width);
+                const size_t k0 = (r * width + x0) / 2, k1 = (r * width + x1) / 2;
+                bool below = false, above = false;
+                plan.ForEachRun(k0, k1, [&](const PairRun& run, size_t, size_t) {
+                    below |= run.otherRow > 0;
+                    above |= run.otherRow < 0;
+                });
+                FillLine(lines[0], yuv, first, rows, r, x0, x1);
+                if (below) FillLine(lines[1], yuv, first, rows, r + 1, x0, x1);
+                if (above) FillLine(lines[2], yuv, first, rows, r - 1, x0, x1);
+                uint8_t* pairs = lower ? aside.data + r * aside.rowBytes + 2 * x0 : upperPairs;
+                plan.ForEachRun(k0, k1, [&](const PairRun& run, size_t b, size_t e) {
+                    const size_t at = kLineMargin + 2 * b - (r * width + x0);
+                    const Line &own = lines[0], &other = lines[run.otherRow < 0 ? 2 : 1];
+                    RunPairs<1>(vector, run.rule, pairs + 4 * (b - k0), own.At(at), other.At(at), e - b);
+                });
+                if (!lower || !aside.convertLater) convert(y, x0, x1, pairs);
+            }
+        }
+    };
+    auto copyLowerPairs = [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) {
+            uint8_t* pairs = source + 2 * width * r;
+            std::memcpy(pairs, aside.data + r * aside.rowBytes, 2 * width);
+            if (!aside.convertLater) continue;
+            for (size_t x0 = 0; x0 < width; x0 += strip)
+                convert(rows + r, x0, std::min(x0 + strip, width), pairs + 2 * x0);
+        }
+    };
+    RunInTwoPhases(2 * rows, width * (2 + pixelBytes), demosaicRows, rows,
+                   width * (4 + (aside.convertLater ? 2 + pixelBytes : 0)), copyLowerPairs);
+}
+
+ChromaMean MeanOf(Yuv444Subsampling subsample)
+{
+    if (subsample == SubsampleYuv444ToYuv422Jqrt) return ChromaMean::Four;
+    if (subsample == SubsampleYuv444ToYuv422Jqrtv) return ChromaMean::Eight;
+    return ChromaMean::Pair;
+}
+
+// The one-call kernels: the lower half's pairs wait in the first two thirds of their destination rows.
+void DemosaicToBgr8InPlace(ChromaMean mean, uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
+                           uint32_t pattern)
+{
+    const size_t rowBytes = 3 * size_t{width};
+    DemosaicThroughHalves(mean, destination, source, width, height, OutputBgr8, pattern,
+                          PairsAside{destination + height / 2 * rowBytes, rowBytes, true});
 }
 
 }  // namespace
@@ -123,7 +331,8 @@ bool IsIntegerDemosaicCode(uint32_t code)
     return IsByteOrMono16Output(code);
 }
 
-// Nothing is written before the scratch buffer exists.
+// Nothing is written before the scratch buffer exists. Its first width x height bytes hold the lower
+// half's pairs.
 ThroughYuvResult DemosaicRaw8ThroughYuv(Yuv444Subsampling subsample,
                                         uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
                                         uint32_t code, uint32_t pattern)
@@ -133,80 +342,42 @@ ThroughYuvResult DemosaicRaw8ThroughYuv(Yuv444Subsampling subsample,
     if (pixels > SIZE_MAX / 3) return ThroughYuvResult::NoScratch;
     const std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[3 * static_cast<size_t>(pixels)]);
     if (!scratch) return ThroughYuvResult::NoScratch;
-
-    DemosaicRaw8ToYuv444(scratch.get(), source, width, height, pattern);
-    const uint32_t rows = height / 2;
-    const size_t halfPixels = size_t{width} * rows;
-    for (size_t half = 0; half < 2; ++half) {
-        subsample(source, scratch.get() + half * 3 * halfPixels, width, rows);
-        ConvertYuv422Half(code, destination + half * halfPixels * BytesPerOutputPixel(code), source, halfPixels);
-    }
+    DemosaicThroughHalves(MeanOf(subsample), destination, source, width, height, code, pattern,
+                          PairsAside{scratch.get(), 2 * size_t{width}, false});
     return ThroughYuvResult::Done;
-}
-
-void DemosaicRaw8ToYuv444(uint8_t* yuv444, const uint8_t* raw8, uint32_t width, uint32_t height,
-                          uint32_t pattern)
-{
-    const VectorDemosaicRow vector = DemosaicRow2x2ToYuv444();
-    Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(raw8, width, height, pattern, 3, [&](size_t y) {
-        return Yuv444RowSink{yuv444 + 3 * y * width, vector};
-    });
-    RepeatRowAbove<3>(yuv444, width, height);
 }
 
 void SubsampleYuv444ToYuv422(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
 {
-    const FlatYuv444 in{yuv444};
-    SubsamplePairs(uyvy, in, 0, size_t{width} * rows / 2, PairMean);
+    SubsampleHalf(ChromaMean::Pair, uyvy, yuv444, width, rows);
 }
 
-void SubsampleYuv444ToYuv422Jqrt(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
-                                 uint32_t rows)
+void SubsampleYuv444ToYuv422Jqrt(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
 {
-    SubsampleFourPixelMean(uyvy, FlatYuv444{yuv444}, size_t{width} * rows / 2);
+    SubsampleHalf(ChromaMean::Four, uyvy, yuv444, width, rows);
 }
 
-void SubsampleYuv444ToYuv422Jqrtv(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
-                                  uint32_t rows)
+void SubsampleYuv444ToYuv422Jqrtv(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
 {
-    const FlatYuv444 in{yuv444};
-    const size_t w = width;
-    const size_t pairs = w * rows / 2;
-    // The eight-pixel window needs a row below (or above) that stays inside the half image.
-    if (rows < 3) return SubsampleFourPixelMean(uyvy, in, pairs);
-
-    // Pairs before the last pair of the next-to-last row mix in the row below; the first pair has no
-    // pixel before it and counts its own first pixel twice.
-    const size_t belowEnd = (rows - 1) * w / 2 - 1;
-    StorePair(uyvy, in, 0, [&](size_t c) {
-        return (in.At(0, c) + in.At(0, c) + in.At(1, c) + in.At(2, c) + FourFrom(in, w, c) + 4) >> 3;
-    });
-    SubsamplePairs(uyvy, in, 1, belowEnd, [w](FlatYuv444 in, size_t k, size_t c) {
-        return (FourFrom(in, 2 * k, c) + FourFrom(in, 2 * k + w, c) + 4) >> 3;
-    });
-    // From there the row above, up to the last two pairs, which have no pixels after them.
-    SubsamplePairs(uyvy, in, belowEnd, pairs - 2, [w](FlatYuv444 in, size_t k, size_t c) {
-        return (FourFrom(in, 2 * k, c) + FourFrom(in, 2 * k - w, c) + 4) >> 3;
-    });
-    for (size_t k = pairs - 2; k < pairs; ++k) StorePair(uyvy, in, k, [&](size_t c) { return in.At(2 * k, c); });
+    SubsampleHalf(ChromaMean::Eight, uyvy, yuv444, width, rows);
 }
 
-void DemosaicRaw8ToBgr8IntJqrtv(uint8_t* destination, uint8_t* source,
-                                uint32_t width, uint32_t height, uint32_t pattern)
+void DemosaicRaw8ToBgr8IntJqrtv(uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
+                                uint32_t pattern)
 {
-    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrtv, destination, source, width, height, pattern);
+    DemosaicToBgr8InPlace(ChromaMean::Eight, destination, source, width, height, pattern);
 }
 
-void DemosaicRaw8ToBgr8IntJqrt(uint8_t* destination, uint8_t* source,
-                               uint32_t width, uint32_t height, uint32_t pattern)
+void DemosaicRaw8ToBgr8IntJqrt(uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
+                               uint32_t pattern)
 {
-    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422Jqrt, destination, source, width, height, pattern);
+    DemosaicToBgr8InPlace(ChromaMean::Four, destination, source, width, height, pattern);
 }
 
-void DemosaicRaw8ToBgr8IntYuv422(uint8_t* destination, uint8_t* source,
-                                 uint32_t width, uint32_t height, uint32_t pattern)
+void DemosaicRaw8ToBgr8IntYuv422(uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
+                                 uint32_t pattern)
 {
-    DemosaicToBgr8InPlace(SubsampleYuv444ToYuv422, destination, source, width, height, pattern);
+    DemosaicToBgr8InPlace(ChromaMean::Pair, destination, source, width, height, pattern);
 }
 
 }  // namespace zlv

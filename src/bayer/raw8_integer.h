@@ -17,11 +17,8 @@ namespace zlv {
 //   U = ((128 B - kYuv444URed R - kYuv444UGreen G) >> 8) + 128
 //   V = ((128 R - kYuv444VGreen G - kYuv444VBlue B) >> 8) + 128
 inline constexpr int16_t kYuv444URed = 43, kYuv444UGreen = 85, kYuv444VGreen = 107, kYuv444VBlue = 21;
-
-// Width x height x 3 bytes of YUV 4:4:4 from the 2x2 window of every pixel; the last column and the
-// last row repeat their neighbours.
-void DemosaicRaw8ToYuv444(uint8_t* yuv444, const uint8_t* raw8, uint32_t width,
-                          uint32_t height, uint32_t pattern);
+// The eight-pixel mean's rounding term, added before its shift.
+inline constexpr int16_t kEightMeanRound = 4;
 
 // Width x rows x 2 bytes of U Y0 V Y1 from `rows` rows of YUV 4:4:4, whose pixels count as one flat
 // sequence (a row's neighbours are the last pixel of the row above and the first of the row below).
@@ -44,16 +41,16 @@ using Yuv444Subsampling = void (*)(uint8_t*, const uint8_t*, uint32_t, uint32_t)
 
 enum class ThroughYuvResult { Done, CodeNotServed, NoScratch };
 
-// The whole transform into output `code`: the YUV 4:4:4 image in scratch memory of its own, then each
-// half (height / 2 rows; an odd height leaves the last row alone) subsampled into the source buffer,
-// which is overwritten, and converted. Nothing is written when the code is not served or the scratch
-// memory cannot be had. The width is even.
+// The whole transform into output `code`, each half (height / 2 rows; an odd height leaves the last row
+// alone) subsampled by `subsample`'s filter and converted; the source buffer is overwritten by the lower
+// half's YUV 4:2:2 data. Nothing is written when the code is not served or the scratch memory, which
+// holds those data until the source has been read, cannot be had. The width is even.
 ThroughYuvResult DemosaicRaw8ThroughYuv(Yuv444Subsampling subsample,
                                         uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
                                         uint32_t code, uint32_t pattern);
 
-// BGR8 in one call without scratch memory: the YUV 4:4:4 data live in the destination, each half's
-// YUV 4:2:2 data in the source buffer, which is overwritten.
+// BGR8 in one call without scratch memory: the lower half's YUV 4:2:2 data wait in the destination until
+// the source has been read, then overwrite the source buffer.
 void DemosaicRaw8ToBgr8IntJqrtv(uint8_t* destination, uint8_t* source,
                                 uint32_t width, uint32_t height, uint32_t pattern);
 void DemosaicRaw8ToBgr8IntJqrt(uint8_t* destination, uint8_t* source,
