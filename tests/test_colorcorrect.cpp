@@ -85,6 +85,10 @@ constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // Negative terms, a coefficient whose Q10 product is not whole, and gains above one, so that both
 // clamps and the truncation all take part.
 constexpr float kMixing[9] = {1.7f, -0.45f, -0.25f, -0.3f, 1.4999f, -0.1f, 0.05f, -0.6f, 1.55f};
+// Q10 coefficients at the ends of -4096..4095 (rows of all-positive and all-negative sums, far past both
+// clamps), and the same with 4096, one past that range.
+constexpr float kFourEnds[9] = {3.9991f, -4.0f, 3.9991f, -4.0f, -4.0f, -4.0f, 3.9991f, 3.9991f, 3.9991f};
+constexpr float kPastFour[9] = {4.0f, -4.0f, 3.9991f, -4.0f, -4.0f, -4.0f, 3.9991f, 3.9991f, 3.9991f};
 // Products far outside 32 bits: the sums wrap, NaN counts as 0 and infinities saturate.
 const float kExtreme[9] = {1048601.0f, std::numeric_limits<float>::quiet_NaN(), -3.0e6f,
                            std::numeric_limits<float>::infinity(), 2.0e5f, -1.0e9f,
@@ -165,7 +169,7 @@ TEST(ColorCorrectConverters, WithHandleMatchReference)
     uint32_t seed = 400000;
     const std::vector<uint32_t> shifts = {0, 3, 8, 16, 40, 1};
     for (const Converter& c : kConverters)
-        for (const float* matrix : {kIdentity, kMixing, kExtreme}) {
+        for (const float* matrix : {kIdentity, kMixing, kFourEnds, kPastFour, kExtreme}) {
             const Handle handle(matrix, c.int16);
             for (size_t round = 0; round < 5; ++round) {
                 ExpectOneCallMatches(MakeCase(c, kPatterns[round], ShiftFor(c, shifts, round + (matrix == kMixing)),

@@ -32,12 +32,13 @@ const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A typical correction, one with truncation at every step, one at the ends of the 16-bit Q10 range
-// (-32768 and 32766), one whose sums wrap at 32 bits, and one with coefficients that have no 32-bit
+// (-32768 and 32766), one at the ends of -4096..4095, one whose sums wrap at 32 bits, and one with coefficients that have no 32-bit
 // Q10 value.
 const Matrix kMatrices[] = {
     {1.6f, -0.4f, -0.2f, -0.3f, 1.5f, -0.2f, 0.05f, -0.55f, 1.5f},
     {0.9999f, 0.0009f, -0.0009f, 0.3333f, 0.3333f, 0.3333f, -0.5f, 2.75f, 0.125f},
     {31.999f, -32.0f, 0.5f, -32.0f, 31.999f, -32.0f, 31.999f, 31.999f, 31.999f},
+    {3.9991f, -4.0f, 3.9991f, -4.0f, -4.0f, -4.0f, 3.9991f, 3.9991f, 3.9991f},
     {4096.5f, -300000.0f, 1.0e6f, 2.0e6f, 1.0f, -1.0e6f, -1.0f, 3.0e5f, 1.25e6f},
     {kNaN, 1.0f, kInf, 0.5f, -kInf, 0.5f, 3.0e9f, -3.0e9f, 1.0f},
 };

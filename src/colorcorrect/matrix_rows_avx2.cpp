@@ -38,53 +38,172 @@ ZLV_AVX2 inline __m256i NarrowToBytes(const __m256i q[4])
 
 // With every coefficient within 16 bits each sum is exact in 32 bits (|s| < 2^25), and the 8-bit
 // step is floor(s / 1024) limited to 0..255: pairs of products by madd, the limits by saturating packs.
-struct Coefficients16 {
-    __m256i redGreen[3], blue[3];  // per output channel: (c0, c1) pairs, (c2, 0) pairs
-};
-
-ZLV_AVX2 inline Coefficients16 PairCoefficients(const int32_t* c)
+// The window's first colour and green share one madd, its second colour takes another: in the 16-bit
+// lanes of the second colour's pixels 0-7, the coefficient (c, 0) gives the even pixels and (0, c) the
+// odd, so the (first, green) pairs are gathered as even pixels and odd pixels to meet them. Each lane's
+// 16 results then leave the packs in the order of PairOrderPosition, which the stores undo.
+constexpr int PairOrderPosition(int pixel)
 {
-    Coefficients16 k;
-    for (int channel = 0; channel < 3; ++channel) {
-        const int32_t* row = c + 3 * channel;
-        k.redGreen[channel] = _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(row[1]) << 16) |
-                                                                     (static_cast<uint32_t>(row[0]) & 0xFFFFu)));
-        k.blue[channel] = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(row[2]) & 0xFFFFu));
-    }
-    return k;
+    const int q = pixel % 8;
+    return pixel - q + (q % 2) * 4 + q / 2;
 }
 
-// Sixteen pixels (bytes widened to 16-bit lanes) of one output channel, as 16-bit quotients.
-ZLV_AVX2 inline __m256i MatrixInt8Pairs(__m256i red, __m256i green, __m256i blue, __m256i redGreenK, __m256i blueK)
+// Pixels 2k + parity (k = 0..3) of the eight whose (first, green) bytes alternate in a lane: their two
+// bytes widened into 16-bit lanes 2k and 2k + 1.
+constexpr ShuffleMask PairMask(int parity)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(red, green), redGreenK),
-                                         _mm256_madd_epi16(_mm256_unpacklo_epi16(blue, zero), blueK));
-    const __m256i high = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(red, green), redGreenK),
-                                          _mm256_madd_epi16(_mm256_unpackhi_epi16(blue, zero), blueK));
-    return _mm256_packs_epi32(_mm256_srai_epi32(low, 10), _mm256_srai_epi32(high, 10));
+    ShuffleMask m{};
+    for (int k = 0; k < 4; ++k) {
+        const int pixel = 2 * k + parity;
+        const int8_t bytes[4] = {static_cast<int8_t>(2 * pixel), -128, static_cast<int8_t>(2 * pixel + 1), -128};
+        for (int i = 0; i < 4; ++i) m.bytes[4 * k + i] = m.bytes[4 * k + i + 16] = bytes[i];
+    }
+    return m;
+}
+constexpr ShuffleMask kEvenPairs = PairMask(0), kOddPairs = PairMask(1);
+
+// kScatter for planes whose lanes hold their pixels in pair order.
+constexpr ShuffleMask PairOrderScatterMask(int plane, int chunk)
+{
+    ShuffleMask m = ScatterMask(plane, chunk);
+    for (int8_t& byte : m.bytes)
+        if (byte >= 0) byte = static_cast<int8_t>(PairOrderPosition(byte));
+    return m;
+}
+constexpr ShuffleMask kPairOrderScatter[3][3] = {
+    {PairOrderScatterMask(0, 0), PairOrderScatterMask(0, 1), PairOrderScatterMask(0, 2)},
+    {PairOrderScatterMask(1, 0), PairOrderScatterMask(1, 1), PairOrderScatterMask(1, 2)},
+    {PairOrderScatterMask(2, 0), PairOrderScatterMask(2, 1), PairOrderScatterMask(2, 2)},
+};
+
+// Per stored channel: the (first, green) coefficient pair, and the second colour's as (c, 0) and (0, c).
+struct PairCoefficients {
+    __m256i pair[3], secondEven[3], secondOdd[3];
+};
+
+ZLV_AVX2 inline PairCoefficients PairCoefficientsOf(const int32_t* c, bool firstIsRed, bool rgbOrder)
+{
+    const int firstColumn = firstIsRed ? 0 : 2, secondColumn = 2 - firstColumn;
+    PairCoefficients k;
+    for (int stored = 0; stored < 3; ++stored) {
+        const int32_t* row = c + 3 * (rgbOrder ? stored : 2 - stored);
+        const uint32_t first = static_cast<uint32_t>(row[firstColumn]) & 0xFFFFu;
+        const uint32_t second = static_cast<uint32_t>(row[secondColumn]) & 0xFFFFu;
+        k.pair[stored] = _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(row[1]) << 16) | first));
+        k.secondEven[stored] = _mm256_set1_epi32(static_cast<int32_t>(second));
+        k.secondOdd[stored] = _mm256_set1_epi32(static_cast<int32_t>(second << 16));
+    }
+    return k;
 }
 
 ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Small(uint8_t* out, const uint8_t* a, const uint8_t* b,
                                                       size_t width, bool firstIsRed, bool rgbOrder,
                                                       const int32_t* coefficients)
 {
-    const Coefficients16 k = PairCoefficients(coefficients);
+    const PairCoefficients k = PairCoefficientsOf(coefficients, firstIsRed, rgbOrder);
     return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
         const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
-        const __m256i red = firstIsRed ? w.first : w.second, blue = firstIsRed ? w.second : w.first;
+        // Lanes hold pixels 0-15 and 16-31: the low halves 0-7 and 16-23, the high halves the rest.
+        const __m256i low = _mm256_unpacklo_epi8(w.first, w.green), high = _mm256_unpackhi_epi8(w.first, w.green);
+        const __m256i pairs[4] = {_mm256_shuffle_epi8(low, Mask(kEvenPairs)), _mm256_shuffle_epi8(low, Mask(kOddPairs)),
+                                  _mm256_shuffle_epi8(high, Mask(kEvenPairs)),
+                                  _mm256_shuffle_epi8(high, Mask(kOddPairs))};
         const __m256i zero = _mm256_setzero_si256();
-        const __m256i r0 = _mm256_unpacklo_epi8(red, zero), r1 = _mm256_unpackhi_epi8(red, zero);
-        const __m256i g0 = _mm256_unpacklo_epi8(w.green, zero), g1 = _mm256_unpackhi_epi8(w.green, zero);
-        const __m256i b0 = _mm256_unpacklo_epi8(blue, zero), b1 = _mm256_unpackhi_epi8(blue, zero);
+        const __m256i second[2] = {_mm256_unpacklo_epi8(w.second, zero), _mm256_unpackhi_epi8(w.second, zero)};
         __m256i channel[3];
-        for (int c = 0; c < 3; ++c)
-            channel[c] = _mm256_packus_epi16(MatrixInt8Pairs(r0, g0, b0, k.redGreen[c], k.blue[c]),
-                                             MatrixInt8Pairs(r1, g1, b1, k.redGreen[c], k.blue[c]));
-        if (rgbOrder)
-            StoreInterleaved3(out + 3 * x, channel[0], channel[1], channel[2]);
-        else
-            StoreInterleaved3(out + 3 * x, channel[2], channel[1], channel[0]);
+        for (int c = 0; c < 3; ++c) {
+            __m256i q[4];
+            for (int i = 0; i < 4; ++i) {
+                const __m256i secondK = i % 2 == 0 ? k.secondEven[c] : k.secondOdd[c];
+                q[i] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs[i], k.pair[c]),
+                                                          _mm256_madd_epi16(second[i / 2], secondK)),
+                                         10);
+            }
+            channel[c] = _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3]));
+        }
+        StoreInterleaved3(out + 3 * x, channel[0], channel[1], channel[2], kPairOrderScatter);
+    });
+}
+
+// With every coefficient within 13 bits (-4096 to 4095), c = 64 h + l with h in -64..63 and l in 0..63,
+// and every product is a byte sample by a signed byte: H = sum of h x and L = sum of l x fit 16 bits (the
+// pair products of H exactly, their sum with the second colour's saturating, which leaves the clamp
+// alone), and floor(s / 1024) = floor((H + floor(L / 64)) / 16). The two divisions are multiplies.
+constexpr int32_t kSplitLowBits = 6;
+constexpr int32_t kSplitLimit = 4096;  // |c| within, -4096 included
+
+// Per stored channel: the (first, green) pairs of signed bytes h and of bytes l, and the second colour's.
+struct SplitCoefficients {
+    __m256i high[3], low[3], secondHigh[3], secondLow[3];
+};
+
+ZLV_AVX2 inline __m256i BytePair(uint32_t first, uint32_t green)
+{
+    return _mm256_set1_epi16(static_cast<short>(green << 8 | first));
+}
+
+ZLV_AVX2 inline SplitCoefficients SplitCoefficientsOf(const int32_t* c, bool firstIsRed, bool rgbOrder)
+{
+    const int firstColumn = firstIsRed ? 0 : 2, secondColumn = 2 - firstColumn;
+    auto high = [](int32_t v) { return static_cast<uint32_t>(v >> kSplitLowBits) & 0xFFu; };
+    auto low = [](int32_t v) { return static_cast<uint32_t>(v) & ((1u << kSplitLowBits) - 1); };
+    SplitCoefficients k;
+    for (int stored = 0; stored < 3; ++stored) {
+        const int32_t* row = c + 3 * (rgbOrder ? stored : 2 - stored);
+        k.high[stored] = BytePair(high(row[firstColumn]), high(row[1]));
+        k.low[stored] = BytePair(low(row[firstColumn]), low(row[1]));
+        k.secondHigh[stored] = BytePair(high(row[secondColumn]), 0);
+        k.secondLow[stored] = BytePair(low(row[secondColumn]), 0);
+    }
+    return k;
+}
+
+// The window by pixel pairs: 16-bit lane j holds pair j (pixels 2j and 2j+1), whose two pixels share
+// their second colour B[2j+1], so that its products serve both. Each channel's 32 results leave the
+// pack with the even pixels of a lane before its odd ones, which the stores undo.
+constexpr ShuffleMask ParityOrderScatterMask(int plane, int chunk)
+{
+    ShuffleMask m = ScatterMask(plane, chunk);
+    for (int8_t& byte : m.bytes)
+        if (byte >= 0) byte = static_cast<int8_t>(byte % 2 == 0 ? byte / 2 : 8 + byte / 2);
+    return m;
+}
+constexpr ShuffleMask kParityOrderScatter[3][3] = {
+    {ParityOrderScatterMask(0, 0), ParityOrderScatterMask(0, 1), ParityOrderScatterMask(0, 2)},
+    {ParityOrderScatterMask(1, 0), ParityOrderScatterMask(1, 1), ParityOrderScatterMask(1, 2)},
+    {ParityOrderScatterMask(2, 0), ParityOrderScatterMask(2, 1), ParityOrderScatterMask(2, 2)},
+};
+
+ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Split(uint8_t* out, const uint8_t* a, const uint8_t* b,
+                                                      size_t width, bool firstIsRed, bool rgbOrder,
+                                                      const int32_t* coefficients)
+{
+    const SplitCoefficients k = SplitCoefficientsOf(coefficients, firstIsRed, rgbOrder);
+    const __m256i lowShift = _mm256_set1_epi16(1 << (16 - kSplitLowBits));
+    const __m256i finalShift = _mm256_set1_epi16(1 << (16 - (10 - kSplitLowBits)));
+    auto quotient = [&](__m256i h, __m256i l) ZLV_AVX2_STEP {
+        return _mm256_mulhi_epi16(_mm256_adds_epi16(h, _mm256_mulhi_epu16(l, lowShift)), finalShift);
+    };
+    // The steps of the byte window: the last ends at pixel width-3 and reads A up to column width-1.
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
+        const __m256i a0 = ByteLoader::Load32(a, x), a2 = ByteLoader::Load32(a, x + 2);
+        const __m256i b0 = ByteLoader::Load32(b, x), b1 = ByteLoader::Load32(b, x + 1);
+        const __m256i top = _mm256_set1_epi16(static_cast<short>(0xFF00));
+        // Pair j: even (A[2j], green (A[2j+1] + B[2j]) >> 1), odd (A[2j+2], green (A[2j+1] + B[2j+2]) >> 1).
+        const __m256i even = _mm256_blendv_epi8(a0, FloorAverage(a0, _mm256_slli_epi16(b0, 8)), top);
+        const __m256i odd = _mm256_blendv_epi8(a2, FloorAverage(a0, b1), top);
+        const __m256i second = _mm256_srli_epi16(b0, 8);
+        __m256i channel[3];
+        for (int c = 0; c < 3; ++c) {
+            const __m256i h = _mm256_maddubs_epi16(second, k.secondHigh[c]);
+            const __m256i l = _mm256_maddubs_epi16(second, k.secondLow[c]);
+            auto pixels = [&](__m256i pairs) ZLV_AVX2_STEP {
+                return quotient(_mm256_adds_epi16(_mm256_maddubs_epi16(pairs, k.high[c]), h),
+                                _mm256_add_epi16(_mm256_maddubs_epi16(pairs, k.low[c]), l));
+            };
+            channel[c] = _mm256_packus_epi16(pixels(even), pixels(odd));
+        }
+        StoreInterleaved3(out + 3 * x, channel[0], channel[1], channel[2], kParityOrderScatter);
     });
 }
 
@@ -178,9 +297,12 @@ ZLV_AVX2 size_t DemosaicWordRow2x2ToBgr16MatrixInt16AnyByteOrder(uint8_t* out, c
 VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8(const int32_t* coefficients)
 {
     if (!CpuHasAvx2()) return nullptr;
-    for (int k = 0; k < 9; ++k)
+    bool split = true;
+    for (int k = 0; k < 9; ++k) {
         if (coefficients[k] < -32768 || coefficients[k] > 32767) return DemosaicRow2x2To3BytesMatrixInt8Avx2;
-    return DemosaicRow2x2To3BytesMatrixInt8Small;
+        split = split && coefficients[k] >= -kSplitLimit && coefficients[k] < kSplitLimit;
+    }
+    return split ? DemosaicRow2x2To3BytesMatrixInt8Split : DemosaicRow2x2To3BytesMatrixInt8Small;
 }
 
 VectorWordMatrixRow DemosaicWordRow2x2ToBgr16MatrixInt16()
