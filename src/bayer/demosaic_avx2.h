@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bayer/raw8_integer.h"
+
 namespace zlv {
 
 struct DecodedRun;
@@ -63,10 +65,7 @@ using VectorDemosaicPlanesRow = size_t (*)(YuvPlanes out, const uint8_t* a, cons
                                            bool firstLeads);
 VectorDemosaicPlanesRow DemosaicRow2x2ToYuvPlanes();
 
-// The integer demosaics' chroma means over a run of pixels into U Y0 V Y1 pairs: the pair's own two
-// pixels, the pair and the pair before it, or four pixels from one before the pair in its own row and in
-// another row (the rounded mean of eight).
-enum class ChromaMean { Pair, Four, Eight };
+// The integer demosaics' chroma means (ChromaMean) over a run of pixels into U Y0 V Y1 pairs.
 // Pairs [0, pairs) from the planes at `own`, the first pixel of the first pair, and for Eight the U and V
 // planes at `other`, the same pixel of the other row. Reads only the pixels the plain mean reads: from
 // pixel -2 (Four) or -1 (Eight) to the last of the last pair, or (Eight) the one after it. Returns 0 or

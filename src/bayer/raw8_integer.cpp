@@ -47,25 +47,16 @@ struct YuvPlanesRowSink {
     }
 };
 
-// Byte offsets of the channels in a Y U V pixel of the half images in memory, and in a U Y0 V Y1 pair.
-constexpr size_t kYuv444Y = 0, kYuv444U = 1, kYuv444V = 2;
+// Byte offsets of the chroma in a U Y0 V Y1 pair.
 constexpr size_t kPairU = YuvGroup<2>::kU, kPairV = YuvGroup<2>::kV;
 
-// Y U V pixels in memory as planes of stride 3 (the strips' planes have stride 1).
-ConstYuvPlanes PlanesOfPixels(const uint8_t* pixels)
-{
-    return {pixels + kYuv444Y, pixels + kYuv444U, pixels + kYuv444V};
-}
-
-// Pixel i of a channel counted from p; i may lie before p.
-template <size_t Stride>
-inline uint32_t At(const uint8_t* p, ptrdiff_t i) { return p[static_cast<ptrdiff_t>(Stride) * i]; }
+// Pixel i of a plane counted from p; i may lie before p.
+inline uint32_t At(const uint8_t* p, ptrdiff_t i) { return p[i]; }
 
 // Four pixels from the one before p.
-template <size_t Stride>
 inline uint32_t FourFrom(const uint8_t* p)
 {
-    return At<Stride>(p, -1) + At<Stride>(p, 0) + At<Stride>(p, 1) + At<Stride>(p, 2);
+    return At(p, -1) + At(p, 0) + At(p, 1) + At(p, 2);
 }
 
 // What a pair's chroma is made of, with `own` at the pair's first pixel and `other` at the same pixel
@@ -79,25 +70,25 @@ enum class PairRule {
 };
 
 // One chroma channel of a pair: `own` at the pair's first pixel, `other` at the same pixel of the other row.
-template <PairRule Rule, size_t Stride>
+template <PairRule Rule>
 uint32_t PairChroma(const uint8_t* own, const uint8_t* other)
 {
     if constexpr (Rule == PairRule::PairMean)
-        return (At<Stride>(own, 0) + At<Stride>(own, 1)) >> 1;
+        return (At(own, 0) + At(own, 1)) >> 1;
     else if constexpr (Rule == PairRule::FourMean)
-        return (At<Stride>(own, -2) + At<Stride>(own, -1) + At<Stride>(own, 0) + At<Stride>(own, 1)) >> 2;
+        return (At(own, -2) + At(own, -1) + At(own, 0) + At(own, 1)) >> 2;
     else if constexpr (Rule == PairRule::EightMean)
-        return (FourFrom<Stride>(own) + FourFrom<Stride>(other) + kEightMeanRound) >> 3;
+        return (FourFrom(own) + FourFrom(other) + kEightMeanRound) >> 3;
     else if constexpr (Rule == PairRule::FirstEightMean)
-        return (2 * At<Stride>(own, 0) + At<Stride>(own, 1) + At<Stride>(own, 2) + FourFrom<Stride>(other) +
+        return (2 * At(own, 0) + At(own, 1) + At(own, 2) + FourFrom(other) +
                 kEightMeanRound) >> 3;
     else
-        return At<Stride>(own, 0);
+        return At(own, 0);
 }
 
 constexpr bool ReadsOtherRow(PairRule rule) { return rule == PairRule::EightMean || rule == PairRule::FirstEightMean; }
 
-// The vector form of each mean over planes, chosen once per call; none for pixels in memory.
+// The vector form of each mean over planes, chosen once per call.
 struct ChromaRows {
     VectorChromaPairs pair = nullptr, four = nullptr, eight = nullptr;
     static ChromaRows ForPlanes()
@@ -108,32 +99,31 @@ struct ChromaRows {
 };
 
 // Pairs [0, pairs) of one rule: a vector run where the rule has one, the plain rule for the rest.
-template <PairRule Rule, size_t Stride>
+template <PairRule Rule>
 void RulePairs(VectorChromaPairs vector, uint8_t* uyvy, ConstYuvPlanes own, ConstYuvPlanes other, size_t pairs)
 {
     size_t k = vector ? vector(uyvy, own, other, pairs) : 0;
     for (; k < pairs; ++k) {
-        const size_t i = 2 * Stride * k;
+        const size_t i = 2 * k;
         const bool withOther = ReadsOtherRow(Rule);
         uint8_t* out = uyvy + 4 * k;
-        out[kPairU] = static_cast<uint8_t>(PairChroma<Rule, Stride>(own.u + i, withOther ? other.u + i : nullptr));
+        out[kPairU] = static_cast<uint8_t>(PairChroma<Rule>(own.u + i, withOther ? other.u + i : nullptr));
         out[YuvGroup<2>::kY[0]] = own.y[i];
-        out[kPairV] = static_cast<uint8_t>(PairChroma<Rule, Stride>(own.v + i, withOther ? other.v + i : nullptr));
-        out[YuvGroup<2>::kY[1]] = own.y[i + Stride];
+        out[kPairV] = static_cast<uint8_t>(PairChroma<Rule>(own.v + i, withOther ? other.v + i : nullptr));
+        out[YuvGroup<2>::kY[1]] = own.y[i + 1];
     }
 }
 
-template <size_t Stride>
 void RunPairs(const ChromaRows& vector, PairRule rule, uint8_t* uyvy, ConstYuvPlanes own, ConstYuvPlanes other,
               size_t pairs)
 {
     switch (rule) {
-    case PairRule::PairMean: return RulePairs<PairRule::PairMean, Stride>(vector.pair, uyvy, own, other, pairs);
-    case PairRule::FourMean: return RulePairs<PairRule::FourMean, Stride>(vector.four, uyvy, own, other, pairs);
-    case PairRule::EightMean: return RulePairs<PairRule::EightMean, Stride>(vector.eight, uyvy, own, other, pairs);
+    case PairRule::PairMean: return RulePairs<PairRule::PairMean>(vector.pair, uyvy, own, other, pairs);
+    case PairRule::FourMean: return RulePairs<PairRule::FourMean>(vector.four, uyvy, own, other, pairs);
+    case PairRule::EightMean: return RulePairs<PairRule::EightMean>(vector.eight, uyvy, own, other, pairs);
     case PairRule::FirstEightMean:
-        return RulePairs<PairRule::FirstEightMean, Stride>(nullptr, uyvy, own, other, pairs);
-    case PairRule::FirstPixel: return RulePairs<PairRule::FirstPixel, Stride>(nullptr, uyvy, own, other, pairs);
+        return RulePairs<PairRule::FirstEightMean>(nullptr, uyvy, own, other, pairs);
+    case PairRule::FirstPixel: return RulePairs<PairRule::FirstPixel>(nullptr, uyvy, own, other, pairs);
     }
 }
 
@@ -175,19 +165,6 @@ HalfPlan PlanHalf(ChromaMean mean, size_t width, size_t rows)
              {PairRule::EightMean, -1, belowEnd, pairs - 2},
              {PairRule::FirstPixel, 0, pairs - 2, pairs}},
             4};
-}
-
-// A half image of YUV 4:4:4 in memory, subsampled in one parallel region.
-void SubsampleHalf(ChromaMean mean, uint8_t* uyvy, const uint8_t* yuv444, size_t width, size_t rows)
-{
-    const HalfPlan plan = PlanHalf(mean, width, rows);
-    RunInBands(width * rows / 2, 3 * 2 + 4, [&](size_t begin, size_t end) {
-        plan.ForEachRun(begin, end, [&](const PairRun& run, size_t b, size_t e) {
-            const uint8_t* own = yuv444 + 6 * b;
-            const uint8_t* other = run.otherRow == 0 ? own : run.otherRow > 0 ? own + 3 * width : own - 3 * width;
-            RunPairs<3>(ChromaRows{}, run.rule, uyvy + 4 * b, PlanesOfPixels(own), PlanesOfPixels(other), e - b);
-        });
-    });
 }
 
 // Row y of the YUV 4:4:4 image: the 2x2 window of source rows y and y + 1, the last row repeating the
@@ -289,7 +266,7 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
                 plan.ForEachRun(k0, k1, [&](const PairRun& run, size_t b, size_t e) {
                     const size_t at = kLineMargin + 2 * b - (r * width + x0);
                     const Line &own = lines[0], &other = lines[run.otherRow < 0 ? 2 : 1];
-                    RunPairs<1>(vector, run.rule, pairs + 4 * (b - k0), own.At(at), other.At(at), e - b);
+                    RunPairs(vector, run.rule, pairs + 4 * (b - k0), own.At(at), other.At(at), e - b);
                 });
                 if (!lower || !aside.convertLater) convert(y, x0, x1, pairs);
             }
@@ -306,13 +283,6 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
     };
     RunInTwoPhases(2 * rows, width * (2 + pixelBytes), demosaicRows, rows,
                    width * (4 + (aside.convertLater ? 2 + pixelBytes : 0)), copyLowerPairs);
-}
-
-ChromaMean MeanOf(Yuv444Subsampling subsample)
-{
-    if (subsample == SubsampleYuv444ToYuv422Jqrt) return ChromaMean::Four;
-    if (subsample == SubsampleYuv444ToYuv422Jqrtv) return ChromaMean::Eight;
-    return ChromaMean::Pair;
 }
 
 // The one-call kernels: the lower half's pairs wait in the first two thirds of their destination rows.
@@ -333,7 +303,7 @@ bool IsIntegerDemosaicCode(uint32_t code)
 
 // Nothing is written before the scratch buffer exists. Its first width x height bytes hold the lower
 // half's pairs.
-ThroughYuvResult DemosaicRaw8ThroughYuv(Yuv444Subsampling subsample,
+ThroughYuvResult DemosaicRaw8ThroughYuv(ChromaMean mean,
                                         uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
                                         uint32_t code, uint32_t pattern)
 {
@@ -342,24 +312,9 @@ ThroughYuvResult DemosaicRaw8ThroughYuv(Yuv444Subsampling subsample,
     if (pixels > SIZE_MAX / 3) return ThroughYuvResult::NoScratch;
     const std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[3 * static_cast<size_t>(pixels)]);
     if (!scratch) return ThroughYuvResult::NoScratch;
-    DemosaicThroughHalves(MeanOf(subsample), destination, source, width, height, code, pattern,
+    DemosaicThroughHalves(mean, destination, source, width, height, code, pattern,
                           PairsAside{scratch.get(), 2 * size_t{width}, false});
     return ThroughYuvResult::Done;
-}
-
-void SubsampleYuv444ToYuv422(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
-{
-    SubsampleHalf(ChromaMean::Pair, uyvy, yuv444, width, rows);
-}
-
-void SubsampleYuv444ToYuv422Jqrt(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
-{
-    SubsampleHalf(ChromaMean::Four, uyvy, yuv444, width, rows);
-}
-
-void SubsampleYuv444ToYuv422Jqrtv(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width, uint32_t rows)
-{
-    SubsampleHalf(ChromaMean::Eight, uyvy, yuv444, width, rows);
 }
 
 void DemosaicRaw8ToBgr8IntJqrtv(uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,

@@ -1,8 +1,8 @@
 // Integer demosaics of 8-bit Bayer data through a YUV intermediate, shared by both function families.
 //
-// Three passes: the 2x2 demosaic into YUV 4:4:4 (Y U V bytes), a horizontal chroma subsampling of
-// half an image into YUV 4:2:2 (U Y0 V Y1), and the conversion of that half into the output. The
-// variants differ only in the subsampling filter. None of these functions checks its arguments: buffers
+// Three stages, run together on strips of each row: the 2x2 demosaic into YUV 4:4:4 (Y U V), a chroma
+// subsampling of half an image into YUV 4:2:2 (U Y0 V Y1), and the conversion of that half into the
+// output. The variants differ only in the subsampling filter. None of these functions checks its arguments: buffers
 // are non-null, width and height even and at least 2, and `pattern` is the exchanged Bayer code.
 #pragma once
 
@@ -20,32 +20,24 @@ inline constexpr int16_t kYuv444URed = 43, kYuv444UGreen = 85, kYuv444VGreen = 1
 // The eight-pixel mean's rounding term, added before its shift.
 inline constexpr int16_t kEightMeanRound = 4;
 
-// Width x rows x 2 bytes of U Y0 V Y1 from `rows` rows of YUV 4:4:4, whose pixels count as one flat
-// sequence (a row's neighbours are the last pixel of the row above and the first of the row below).
-// Chroma of pair k: the mean of its own two pixels;
-void SubsampleYuv444ToYuv422(uint8_t* uyvy, const uint8_t* yuv444, uint32_t width,
-                             uint32_t rows);
-// the mean of four pixels, the pair and the pair before it (pair 0: its own two);
-void SubsampleYuv444ToYuv422Jqrt(uint8_t* uyvy, const uint8_t* yuv444,
-                                 uint32_t width, uint32_t rows);
-// the rounded mean of eight pixels, four in the pair's row from one before the pair and the same four
-// in the row below (the row above near the end); the last two pairs take their first pixel's chroma.
-// Fewer than three rows have no room for that window and use the four-pixel mean.
-void SubsampleYuv444ToYuv422Jqrtv(uint8_t* uyvy, const uint8_t* yuv444,
-                                  uint32_t width, uint32_t rows);
+// The chroma of pair k in YUV 4:2:2, from the YUV 4:4:4 pixels of a half image taken as one flat sequence
+// (a row's neighbours are the last pixel of the row above and the first of the row below): the mean of
+// its own two pixels (Pair); the mean of four pixels, the pair and the pair before it, pair 0 its own two
+// (Four); the rounded mean of eight pixels, four in the pair's row from one before the pair and the same
+// four in the row below (the row above near the end), the last two pairs taking their first pixel's
+// chroma, and halves of fewer than three rows the four-pixel mean (Eight).
+enum class ChromaMean { Pair, Four, Eight };
 
 // The output codes of the transforms: 0 to 5, 7 and 8.
 bool IsIntegerDemosaicCode(uint32_t code);
 
-using Yuv444Subsampling = void (*)(uint8_t*, const uint8_t*, uint32_t, uint32_t);
-
 enum class ThroughYuvResult { Done, CodeNotServed, NoScratch };
 
 // The whole transform into output `code`, each half (height / 2 rows; an odd height leaves the last row
-// alone) subsampled by `subsample`'s filter and converted; the source buffer is overwritten by the lower
+// alone) subsampled by the chroma `mean` and converted; the source buffer is overwritten by the lower
 // half's YUV 4:2:2 data. Nothing is written when the code is not served or the scratch memory, which
 // holds those data until the source has been read, cannot be had. The width is even.
-ThroughYuvResult DemosaicRaw8ThroughYuv(Yuv444Subsampling subsample,
+ThroughYuvResult DemosaicRaw8ThroughYuv(ChromaMean mean,
                                         uint8_t* destination, uint8_t* source, uint32_t width, uint32_t height,
                                         uint32_t code, uint32_t pattern);
 

@@ -36,7 +36,8 @@ long long Now()
 Plan PlanCall(size_t bytes)
 {
     const size_t fill = bytes / kMinBytesPerThread;
-    if (fill < 2) return {};
+    // Inside a parallel region (the library's own, or the application's) a call runs where it is.
+    if (fill < 2 || omp_in_parallel()) return {};
     int team = omp_get_max_threads();
     int shrunk = g_shrunkTo.load(std::memory_order_relaxed);
     if (shrunk != 0) {

@@ -71,10 +71,10 @@ int32_t TransformRaw8ByInteger(IntegerDemosaic kind, const Frame& f, uint32_t co
     // implemented".
     if (!IsAcceptedBayerPattern(bayerPattern))
         return kind == IntegerDemosaic::Yuv422 ? ZlvErrorNotImplemented : ZlvErrorBadParameter;
-    const Yuv444Subsampling subsample = kind == IntegerDemosaic::Jqrt    ? SubsampleYuv444ToYuv422Jqrt
-                                        : kind == IntegerDemosaic::Jqrtv ? SubsampleYuv444ToYuv422Jqrtv
-                                                                         : SubsampleYuv444ToYuv422;
-    switch (DemosaicRaw8ThroughYuv(subsample, Bytes(f.destination), const_cast<uint8_t*>(Bytes(f.source)), f.width,
+    const ChromaMean mean = kind == IntegerDemosaic::Jqrt    ? ChromaMean::Four
+                            : kind == IntegerDemosaic::Jqrtv ? ChromaMean::Eight
+                                                             : ChromaMean::Pair;
+    switch (DemosaicRaw8ThroughYuv(mean, Bytes(f.destination), const_cast<uint8_t*>(Bytes(f.source)), f.width,
                                    f.height, code, ExchangeBayerPattern(bayerPattern))) {
     case ThroughYuvResult::Done: return ZlvErrorSuccess;
     case ThroughYuvResult::CodeNotServed: return ZlvErrorNotImplemented;

@@ -34,7 +34,7 @@ KEZ_ResultCode TransformBitStream(PackedKernel eightBit, PackedKernel mono16, vo
                            });
 }
 
-KEZ_ResultCode TransformThroughYuv(Yuv444Subsampling subsample, void* destination, void* source, uint32_t width,
+KEZ_ResultCode TransformThroughYuv(ChromaMean mean, void* destination, void* source, uint32_t width,
                                    uint32_t height, uint32_t code, uint32_t bayerPattern)
 {
     // Each half of the intermediate holds whole rows of pixel pairs, so an odd height would leave the last
@@ -42,7 +42,7 @@ KEZ_ResultCode TransformThroughYuv(Yuv444Subsampling subsample, void* destinatio
     return CheckAndConvert(
         destination, source, width, height, bayerPattern, IsIntegerDemosaicCode(code), EvenSizes::WidthAndHeight,
         [&](uint32_t pattern) {
-            switch (DemosaicRaw8ThroughYuv(subsample, static_cast<uint8_t*>(destination),
+            switch (DemosaicRaw8ThroughYuv(mean, static_cast<uint8_t*>(destination),
                                            static_cast<uint8_t*>(source), width, height, code, pattern)) {
             case ThroughYuvResult::Done: return kKezDone;
             case ThroughYuvResult::NoScratch: return kKezOutOfMemory;
@@ -159,19 +159,19 @@ KEZ_ResultCode KEZ_Raw16ImageTransformEx(void* destination, const void* source, 
 KEZ_ResultCode KEZ_Raw8ImageTransform_IntJQRT(void* destination, void* source, uint32_t width, uint32_t height,
                                               uint32_t code, uint32_t bayerPattern)
 {
-    return TransformThroughYuv(SubsampleYuv444ToYuv422Jqrt, destination, source, width, height, code, bayerPattern);
+    return TransformThroughYuv(ChromaMean::Four, destination, source, width, height, code, bayerPattern);
 }
 
 KEZ_ResultCode KEZ_Raw8ImageTransform_IntJQRTV(void* destination, void* source, uint32_t width, uint32_t height,
                                                uint32_t code, uint32_t bayerPattern)
 {
-    return TransformThroughYuv(SubsampleYuv444ToYuv422Jqrtv, destination, source, width, height, code, bayerPattern);
+    return TransformThroughYuv(ChromaMean::Eight, destination, source, width, height, code, bayerPattern);
 }
 
 KEZ_ResultCode KEZ_Raw8ImageTransform_IntYUV422(void* destination, void* source, uint32_t width, uint32_t height,
                                                 uint32_t code, uint32_t bayerPattern)
 {
-    return TransformThroughYuv(SubsampleYuv444ToYuv422, destination, source, width, height, code, bayerPattern);
+    return TransformThroughYuv(ChromaMean::Pair, destination, source, width, height, code, bayerPattern);
 }
 
 KEZ_ResultCode KEZ_Raw8ToBGR_3x3(void* destination, const void* source, uint32_t width, uint32_t height,
