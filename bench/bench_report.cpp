@@ -150,7 +150,7 @@ void PrintTargets(const Plan& plan, const Measurements& results) {
             for (const CaseKey& key : section.cases) {
                 if (!Matches(t, key)) continue;
                 const CaseKey ref = t.reference == nullptr ? Beside(plan, key, key.call, true)
-                                    : t.reference == kCopy ? Beside(plan, key, CopyName(plan, key.call), false)
+                                    : t.reference == kCopy ? Beside(plan, key, CopyName(plan, key.call), key.oneThread)
                                                            : Beside(plan, key, t.reference, key.oneThread);
                 const Measurement* subject = Find(results, key);
                 if (subject == nullptr || !done.insert(key.Name() + " " + ref.Name()).second) continue;

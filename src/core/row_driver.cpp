@@ -1,16 +1,23 @@
-// How large a call's team is, and how it follows the threads that arrive late.
+// How large a call's team is, and how it follows the threads that finish late.
 #include "core/row_driver.h"
 
 #include <chrono>
+#include <climits>
 
 namespace zlv::driver {
 namespace {
 
-// A worker this late was kept off its core (a scheduler slice is milliseconds); waking a sleeping worker
-// takes tens of microseconds and does not count.
+// A thread this far behind the others was kept off its core (a scheduler slice is milliseconds); waking
+// a sleeping worker takes tens of microseconds and does not count.
 constexpr long long kLateNanoseconds = 500'000;
+// Two such regions this close together shrink the team; a lone one is a hiccup of the machine, which a
+// smaller team would not have spared.
+constexpr long long kLateWindowNanoseconds = 100'000'000;
+// After a shrink the scheduler needs a few of its ticks to spread the threads over the cores they leave;
+// late regions meanwhile do not shrink the team again.
+constexpr long long kSettleNanoseconds = 30'000'000;
 // How long a shrunk team waits before it doubles. The wait doubles, up to the longest, each time a grown
-// team meets late threads again soon after it grew, and halves, down to the first, when it met none.
+// team shrinks again soon after it grew, and halves, down to the first, when it did not.
 constexpr long long kFirstPauseNanoseconds = 500'000'000;
 constexpr long long kLongestPauseNanoseconds = 8'000'000'000;
 // Chunks per worker: enough for the others to take over a late worker's share, few enough that each
@@ -21,7 +28,8 @@ constexpr size_t kChunksPerWorker = 4;
 std::atomic<int> g_shrunkTo{0};  // 0: the full team
 std::atomic<long long> g_growAt{0};
 std::atomic<long long> g_grownAt{0};
-std::atomic<long long> g_lateAt{0};
+std::atomic<long long> g_lateAt{0};  // the last region that a late thread held
+std::atomic<long long> g_shrankAt{0};
 std::atomic<long long> g_pause{kFirstPauseNanoseconds};
 
 long long Now()
@@ -46,9 +54,9 @@ Plan PlanCall(size_t bytes)
             // Twice the team, so that a machine still busy costs one late region, and a free one is
             // back to the full team in a few pauses.
             shrunk = 2 * shrunk >= team ? 0 : 2 * shrunk;
-            // A team that grew and met no late thread since then has its pause halved.
+            // A team that grew and did not shrink since then has its pause halved.
             long long pause = g_pause.load(std::memory_order_relaxed);
-            if (g_lateAt.load(std::memory_order_relaxed) < g_grownAt.load(std::memory_order_relaxed))
+            if (g_shrankAt.load(std::memory_order_relaxed) < g_grownAt.load(std::memory_order_relaxed))
                 pause = std::max(pause / 2, kFirstPauseNanoseconds);
             g_pause.store(pause, std::memory_order_relaxed);
             g_shrunkTo.store(shrunk, std::memory_order_relaxed);
@@ -67,28 +75,33 @@ size_t ChunkOf(size_t n, size_t workers)
     return n / chunks + (n % chunks != 0);
 }
 
-void Arrivals::Arrive()
+Finishes::Finishes() : start_(Now()), first_(LLONG_MAX), last_(0) {}
+
+void Finishes::Finish()
 {
-    if (omp_get_thread_num() == 0) {
-        leader_.store(Now(), std::memory_order_relaxed);
-        return;
+    const long long now = Now();
+    long long seen = first_.load(std::memory_order_relaxed);
+    while (now < seen && !first_.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
     }
-    // A worker that starts before the calling thread is on time.
-    const long long leader = leader_.load(std::memory_order_relaxed);
-    if (leader != 0 && Now() - leader > kLateNanoseconds) late_.fetch_add(1, std::memory_order_relaxed);
+    seen = last_.load(std::memory_order_relaxed);
+    while (now > seen && !last_.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+    }
 }
 
-void Arrivals::Review(int threads) const
+void Finishes::Review(int threads) const
 {
-    const int late = late_.load(std::memory_order_relaxed);
-    if (late == 0) return;
+    // Chunks are a quarter of a worker's share, so work alone never spreads the finishes by much more.
+    const long long first = first_.load(std::memory_order_relaxed), last = last_.load(std::memory_order_relaxed);
+    if (last - first <= kLateNanoseconds + (last - start_) / static_cast<long long>(kChunksPerWorker)) return;
     const long long now = Now();
-    g_lateAt.store(now, std::memory_order_relaxed);
+    if (now - g_lateAt.exchange(now, std::memory_order_relaxed) > kLateWindowNanoseconds) return;
+    if (now - g_shrankAt.load(std::memory_order_relaxed) < kSettleNanoseconds) return;
+    g_shrankAt.store(now, std::memory_order_relaxed);
     long long pause = g_pause.load(std::memory_order_relaxed);
     pause = now - g_grownAt.load(std::memory_order_relaxed) < pause ? std::min(2 * pause, kLongestPauseNanoseconds)
                                                                     : kFirstPauseNanoseconds;
     g_pause.store(pause, std::memory_order_relaxed);
-    const int size = std::max(1, threads - late);
+    const int size = std::max(1, threads - 1);
     const int shrunk = g_shrunkTo.load(std::memory_order_relaxed);
     g_shrunkTo.store(shrunk != 0 ? std::min(shrunk, size) : size, std::memory_order_relaxed);
     g_growAt.store(now + pause, std::memory_order_relaxed);

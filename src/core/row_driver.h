@@ -7,9 +7,9 @@
 //   chunks in turn, so a thread that arrives late finds the work done by the others instead of owning a
 //   part of it.
 // - The region's team keeps one size from call to call (a new size makes the runtime end or start
-//   threads, which costs milliseconds), and shrinks only when a thread arrived late: then the
-//   application's own threads hold cores, and a team that leaves them those cores never waits on a
-//   descheduled worker. After a pause it doubles, up to the full team; the pause doubles each time a
+//   threads, which costs milliseconds), and shrinks by one when a thread finished far behind the others:
+//   then the application's own threads hold cores, and a team that leaves them those cores never waits
+//   on a descheduled thread, the calling one included. After a pause it doubles, up to the full team; the pause doubles each time a
 //   grown team meets late threads again soon after.
 #pragma once
 
@@ -50,15 +50,17 @@ inline size_t BytesOf(size_t n, size_t bytesPerItem)
                                                                            : n * bytesPerItem;
 }
 
-// Notes when each thread of a region starts; after the region, Review lets the team follow what it saw.
-class Arrivals {
+// Notes when each thread of a region finishes its work; after the region, Review shrinks later teams
+// when one thread finished far behind the others (it started late, or lost its core on the way).
+class Finishes {
 public:
-    void Arrive();
+    Finishes();
+    void Finish();
     void Review(int threads) const;
 
 private:
-    std::atomic<long long> leader_{0};
-    std::atomic<int> late_{0};
+    long long start_;
+    std::atomic<long long> first_, last_;
 };
 
 // Runs body(begin, end) over the chunks of [0, n) that this thread claims from `next`.
@@ -88,13 +90,13 @@ void RunInBands(size_t n, size_t bytesPerItem, const Body& body)
     }
     const size_t chunk = driver::ChunkOf(n, plan.workers);
     std::atomic<size_t> next{0};
-    driver::Arrivals arrivals;
+    driver::Finishes finishes;
 #pragma omp parallel num_threads(plan.threads)
     {
-        arrivals.Arrive();
         driver::ClaimChunks(next, n, chunk, body);
+        finishes.Finish();
     }
-    arrivals.Review(plan.threads);
+    finishes.Review(plan.threads);
 }
 
 // Two loops, each covering its range as RunInBands does: first(begin, end) over [0, n1), then, once
@@ -114,15 +116,16 @@ void RunInTwoPhases(size_t n1, size_t bytesPerItem1, const First& first, size_t 
     }
     const size_t chunk1 = driver::ChunkOf(n1, plan.workers), chunk2 = driver::ChunkOf(n2, plan.workers);
     std::atomic<size_t> next1{0}, next2{0};
-    driver::Arrivals arrivals;
+    driver::Finishes finishes;
 #pragma omp parallel num_threads(plan.threads)
     {
-        arrivals.Arrive();
+        // A thread held back in the first loop holds the barrier, so that is where it shows.
         driver::ClaimChunks(next1, n1, chunk1, first);
+        finishes.Finish();
 #pragma omp barrier
         driver::ClaimChunks(next2, n2, chunk2, second);
     }
-    arrivals.Review(plan.threads);
+    finishes.Review(plan.threads);
 }
 
 }  // namespace zlv
