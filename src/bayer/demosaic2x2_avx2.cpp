@@ -18,7 +18,7 @@ ZLV_AVX2 size_t DemosaicWordRow2x2To3WordsAvx2(uint8_t* out, const uint8_t* a, c
     const ShiftedWords<Swapped> words{_mm_cvtsi32_si128(static_cast<int>(shift))};
     const __m128i dropCount = _mm_cvtsi32_si128(static_cast<int>(drop));
     if (width < 18) return 0;
-    auto step = [&](size_t x) ZLV_AVX2 {
+    auto step = [&](size_t x) ZLV_AVX2_STEP {
         const __m256i a0 = words.Operand(WordLoader::Load16(a, x)), a1 = words.Operand(WordLoader::Load16(a, x + 1));
         const __m256i b0 = words.Operand(WordLoader::Load16(b, x)), b1 = words.Operand(WordLoader::Load16(b, x + 1));
         const __m256i first = _mm256_srl_epi16(_mm256_blend_epi16(a0, a1, 0xAA), dropCount);
@@ -106,7 +106,7 @@ ZLV_AVX2 void UnpackStreamSamples(uint16_t* out, const uint8_t* data, uint64_t f
     const uint8_t* p = data + (first - skip) * Bits / 8;
     uint16_t* o = out - skip;
     const size_t total = count + skip;
-    const size_t done = ForEachBoundedStep(total, static_cast<size_t>(end - p), Bits, 8, 3 * Bits + 16, [&](size_t k) ZLV_AVX2 {
+    const size_t done = ForEachBoundedStep(total, static_cast<size_t>(end - p), Bits, 8, 3 * Bits + 16, [&](size_t k) ZLV_AVX2_STEP {
         const uint8_t* q = p + k / 8 * Bits;
         auto* w = reinterpret_cast<__m256i*>(o + k);
         _mm256_storeu_si256(w, UnpackTopAligned16<Bits>(q, q + Bits));
@@ -153,7 +153,7 @@ ZLV_AVX2 inline void UnpackPackedHighBytes(uint8_t* out, const uint8_t* row, siz
                                            const uint8_t* end)
 {
     const uint8_t* p = row + first / 2 * 3;
-    size_t k = ForEachBoundedStep(count, static_cast<size_t>(end - p), 3, 2, 52, [&](size_t k) ZLV_AVX2 {
+    size_t k = ForEachBoundedStep(count, static_cast<size_t>(end - p), 3, 2, 52, [&](size_t k) ZLV_AVX2_STEP {
         // Lanes of the first loads: samples 0-7 | 16-23; of the second: 8-15 | 24-31.
         const uint8_t* q = p + k / 2 * 3;
         const __m256i low = _mm256_shuffle_epi8(LoadLanes(q, q + 24), Mask(kPackedHighBytes[0]));

@@ -20,7 +20,7 @@ ZLV_AVX2 inline __m256i ChromaOf32(__m256i own, __m256i a, int16_t wa, __m256i b
     const __m256i withA = _mm256_set1_epi16(static_cast<short>((-wa & 0xFF) << 8 | kHalfOwn));
     const __m256i withB = _mm256_set1_epi16(static_cast<short>((-wb & 0xFF) << 8 | kHalfOwn));
     const __m256i bias = _mm256_set1_epi16(128);
-    auto half = [&](__m256i ownA, __m256i ownB) ZLV_AVX2 {
+    auto half = [&](__m256i ownA, __m256i ownB) ZLV_AVX2_STEP {
         const __m256i sum = _mm256_add_epi16(_mm256_maddubs_epi16(ownA, withA), _mm256_maddubs_epi16(ownB, withB));
         return _mm256_add_epi16(_mm256_srai_epi16(sum, 8), bias);
     };
@@ -40,7 +40,7 @@ ZLV_AVX2 inline void Yuv444Of32(__m256i r, __m256i g, __m256i b, __m256i& y, __m
 ZLV_AVX2 size_t DemosaicRow2x2ToYuvPlanesAvx2(YuvPlanes out, const uint8_t* a, const uint8_t* b, size_t width,
                                               bool firstLeads)
 {
-    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
         const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
         __m256i y, u, v;
         if (firstLeads)
@@ -92,7 +92,7 @@ template <ChromaMean Mean>
 ZLV_AVX2 size_t ChromaPairsAvx2(uint8_t* uyvy, ConstYuvPlanes own, ConstYuvPlanes other, size_t pairs)
 {
     if (pairs < 16) return 0;
-    return StepsToEnd<16>(0, pairs, [&](size_t k) ZLV_AVX2 {
+    return StepsToEnd<16>(0, pairs, [&](size_t k) ZLV_AVX2_STEP {
         const size_t x = 2 * k;
         StorePairs16(uyvy + 4 * k, MeanOf16<Mean>(own.u, other.u, x), MeanOf16<Mean>(own.v, other.v, x),
                      ByteLoader::Load32(own.y, x));

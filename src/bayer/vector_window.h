@@ -3,6 +3,8 @@
 // vector row files only, as the helpers it builds on.
 #pragma once
 
+#include <type_traits>
+
 #include "bayer/demosaic_avx2.h"
 #include "core/vector_helpers.h"
 
@@ -45,13 +47,17 @@ template <class Loader>
 ZLV_AVX2 size_t DemosaicRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                            bool firstLeads)
 {
-    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
-        const Window32 w = LoadWindow32<Loader>(a, b, x);
-        if (firstLeads)
-            StoreInterleaved3(out + 3 * x, w.first, w.green, w.second);
-        else
-            StoreInterleaved3(out + 3 * x, w.second, w.green, w.first);
-    });
+    // One loop for each order, so that no step chooses.
+    auto row = [&](auto leads) ZLV_AVX2_STEP {
+        return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
+            const Window32 w = LoadWindow32<Loader>(a, b, x);
+            if constexpr (decltype(leads)::value)
+                StoreInterleaved3(out + 3 * x, w.first, w.green, w.second);
+            else
+                StoreInterleaved3(out + 3 * x, w.second, w.green, w.first);
+        });
+    };
+    return firstLeads ? row(std::true_type{}) : row(std::false_type{});
 }
 
 // Luma bytes; `firstLeads` means the window's first colour is blue.
@@ -59,12 +65,15 @@ template <class Loader, bool Bt709>
 ZLV_AVX2 size_t DemosaicRow2x2ToLumaAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                          bool firstLeads)
 {
-    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
-        const Window32 w = LoadWindow32<Loader>(a, b, x);
-        const __m256i luma = firstLeads ? Luma32<Bt709>(w.second, w.green, w.first)
-                                        : Luma32<Bt709>(w.first, w.green, w.second);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
-    });
+    auto row = [&](auto leads) ZLV_AVX2_STEP {
+        return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
+            const Window32 w = LoadWindow32<Loader>(a, b, x);
+            const __m256i luma = decltype(leads)::value ? Luma32<Bt709>(w.second, w.green, w.first)
+                                                        : Luma32<Bt709>(w.first, w.green, w.second);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
+        });
+    };
+    return firstLeads ? row(std::true_type{}) : row(std::false_type{});
 }
 
 // How the 16-bit operands of a window become bytes. Whole samples (plain 16-bit words, unpacked streams)
@@ -121,7 +130,7 @@ template <class Rule, DemosaicBytes Output>
 ZLV_AVX2 size_t DemosaicWordRow2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                               bool firstLeads)
 {
-    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
         const Window32 lo = LoadWindow16<Rule>(a, b, x), hi = LoadWindow16<Rule>(a, b, x + 16);
         const __m256i first = ChannelBytes32<Rule>(lo.first, hi.first);
         const __m256i green = ChannelBytes32<Rule>(lo.green, hi.green);

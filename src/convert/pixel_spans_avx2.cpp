@@ -262,7 +262,7 @@ template <bool Swapped>
 ZLV_AVX2 size_t WordsToRoundedHighBytesAvx2(uint8_t* out, const uint8_t* in, size_t count)
 {
     const __m256i low = _mm256_set1_epi16(0xFF), one = _mm256_set1_epi16(1);
-    auto rounded = [&](__m256i w) ZLV_AVX2 {
+    auto rounded = [&](__m256i w) ZLV_AVX2_STEP {
         const __m256i high = Swapped ? _mm256_and_si256(w, low) : _mm256_srli_epi16(w, 8);
         const __m256i carry = Swapped ? _mm256_srli_epi16(w, 15) : _mm256_and_si256(_mm256_srli_epi16(w, 7), one);
         return _mm256_add_epi16(high, carry);

@@ -146,7 +146,7 @@ ZLV_AVX2 inline __m256i Luma32(__m256i r, __m256i g, __m256i b)
     const __m256i green = _mm256_set1_epi16(static_cast<short>(W::kGreen));
     const __m256i round = _mm256_set1_epi16(static_cast<short>(W::kRound));
     const __m256i zero = _mm256_setzero_si256();
-    auto half = [&](__m256i rb, __m256i g16) ZLV_AVX2 {
+    auto half = [&](__m256i rb, __m256i g16) ZLV_AVX2_STEP {
         const __m256i sum = _mm256_add_epi16(_mm256_maddubs_epi16(rb, redBlue), _mm256_mullo_epi16(g16, green));
         return _mm256_srli_epi16(_mm256_add_epi16(sum, round), 8);
     };

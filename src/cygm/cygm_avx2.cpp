@@ -176,7 +176,7 @@ struct Yuv16 {
 ZLV_AVX2_INLINE Yuv16 StudioYuv16(const CygmRgb16& unclamped)
 {
     const CygmRgb16 c{ClampByte16(unclamped.r), ClampByte16(unclamped.g), ClampByte16(unclamped.b)};
-    auto weigh = [&](const StudioWeights& k) ZLV_AVX2 {
+    auto weigh = [&](const StudioWeights& k) ZLV_AVX2_STEP {
         return _mm256_add_epi16(
             _mm256_add_epi16(_mm256_mullo_epi16(c.r, _mm256_set1_epi16(static_cast<int16_t>(k.red))),
                              _mm256_mullo_epi16(c.g, _mm256_set1_epi16(static_cast<int16_t>(k.green)))),
@@ -242,7 +242,7 @@ ZLV_AVX2 size_t CygmRowAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, co
 {
     constexpr bool kWindow2x2 = Rule == CygmRowRule::Window2x2EvenField1 || Rule == CygmRowRule::Window2x2OddField1;
     constexpr bool kOddField1 = Rule == CygmRowRule::Window2x2OddField1;
-    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2 {
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
         uint8_t* const o = out + kCygmStoreBytes<Store> * x;
         if constexpr (kWindow2x2) {
             const cygm::ChannelWeights& weights = kOddField1 ? kCellWeightsSecondNegated : cygm::kCellWeights;
@@ -268,7 +268,7 @@ ZLV_AVX2 size_t CygmRow3x3Avx2(uint8_t* out, const uint8_t* up, const uint8_t* m
                                size_t width)
 {
     if (width < 34) return 1;
-    auto step = [&](size_t x) ZLV_AVX2 {
+    auto step = [&](size_t x) ZLV_AVX2_STEP {
         const uint8_t* rows[3] = {up, mid, down};
         __m256i first[9], second[9];
         for (int r = 0; r < 3; ++r) {
