@@ -20,9 +20,6 @@ constexpr long long kSettleNanoseconds = 30'000'000;
 // team shrinks again soon after it grew, and halves, down to the first, when it did not.
 constexpr long long kFirstPauseNanoseconds = 500'000'000;
 constexpr long long kLongestPauseNanoseconds = 8'000'000'000;
-// Chunks per worker: enough for the others to take over a late worker's share, few enough that each
-// chunk is long rows of work.
-constexpr size_t kChunksPerWorker = 4;
 
 // The team's state, shared by every calling thread; relaxed, since a stale value only sizes one call.
 std::atomic<int> g_shrunkTo{0};  // 0: the full team
@@ -69,10 +66,11 @@ Plan PlanCall(size_t bytes)
     return {team, std::min(fill, static_cast<size_t>(team))};
 }
 
-size_t ChunkOf(size_t n, size_t workers)
+Chunks::Chunks(size_t n, size_t workers) : n_(n), owners_(std::min(workers, kMaxOwners))
 {
-    const size_t chunks = workers * kChunksPerWorker;
-    return n / chunks + (n % chunks != 0);
+    const size_t count = owners_ * kChunksPerWorker;
+    chunk_ = n / count + (n % count != 0);
+    for (size_t i = 0; i < owners_; ++i) taken_[i].store(0, std::memory_order_relaxed);
 }
 
 Finishes::Finishes() : start_(Now()), first_(LLONG_MAX), last_(0) {}

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 namespace zlv {
 
@@ -40,8 +41,41 @@ struct Plan {
 // Plans a call whose work is `bytes` read and written.
 Plan PlanCall(size_t bytes);
 
-// Items [0, n) cut into a few chunks for each worker.
-size_t ChunkOf(size_t n, size_t workers);
+// Chunks per worker: enough for the others to take over a late worker's share, few enough that each
+// chunk is long rows of work.
+inline constexpr size_t kChunksPerWorker = 4;
+
+// Items [0, n) cut into kChunksPerWorker chunks for each of `owners` workers. Worker w owns chunks
+// w * kChunksPerWorker onwards and takes them in order, so that a frame's rows stay with the same thread
+// (and its caches) from call to call; a thread with none of its own left takes the others' next ones.
+class Chunks {
+public:
+    static constexpr size_t kMaxOwners = 256;
+
+    Chunks(size_t n, size_t workers);
+
+    template <class Body>
+    void Run(size_t thread, const Body& body)
+    {
+        if (thread < owners_) Drain(thread, body);
+        for (size_t i = 1; i < owners_; ++i) Drain((thread + i) % owners_, body);
+    }
+
+private:
+    template <class Body>
+    void Drain(size_t owner, const Body& body)
+    {
+        for (;;) {
+            const size_t k = taken_[owner].fetch_add(1, std::memory_order_relaxed);
+            const size_t begin = (owner * kChunksPerWorker + k) * chunk_;
+            if (k >= kChunksPerWorker || begin >= n_) return;
+            body(begin, std::min(n_, begin + chunk_));
+        }
+    }
+
+    size_t n_, owners_, chunk_;
+    std::atomic<uint32_t> taken_[kMaxOwners];
+};
 
 // n * bytesPerItem, saturated.
 inline size_t BytesOf(size_t n, size_t bytesPerItem)
@@ -63,17 +97,6 @@ private:
     std::atomic<long long> first_, last_;
 };
 
-// Runs body(begin, end) over the chunks of [0, n) that this thread claims from `next`.
-template <class Body>
-void ClaimChunks(std::atomic<size_t>& next, size_t n, size_t chunk, const Body& body)
-{
-    for (;;) {
-        const size_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
-        if (begin >= n) return;
-        body(begin, std::min(n, begin + chunk));
-    }
-}
-
 }  // namespace driver
 
 // Runs body(begin, end) over disjoint ranges that cover [0, n) once, on the calling thread and, when the
@@ -88,12 +111,11 @@ void RunInBands(size_t n, size_t bytesPerItem, const Body& body)
         body(0, n);
         return;
     }
-    const size_t chunk = driver::ChunkOf(n, plan.workers);
-    std::atomic<size_t> next{0};
+    driver::Chunks chunks(n, plan.workers);
     driver::Finishes finishes;
 #pragma omp parallel num_threads(plan.threads)
     {
-        driver::ClaimChunks(next, n, chunk, body);
+        chunks.Run(static_cast<size_t>(omp_get_thread_num()), body);
         finishes.Finish();
     }
     finishes.Review(plan.threads);
@@ -114,16 +136,16 @@ void RunInTwoPhases(size_t n1, size_t bytesPerItem1, const First& first, size_t 
         if (n2 != 0) second(0, n2);
         return;
     }
-    const size_t chunk1 = driver::ChunkOf(n1, plan.workers), chunk2 = driver::ChunkOf(n2, plan.workers);
-    std::atomic<size_t> next1{0}, next2{0};
+    driver::Chunks chunks1(n1, plan.workers), chunks2(n2, plan.workers);
     driver::Finishes finishes;
 #pragma omp parallel num_threads(plan.threads)
     {
+        const size_t thread = static_cast<size_t>(omp_get_thread_num());
         // A thread held back in the first loop holds the barrier, so that is where it shows.
-        driver::ClaimChunks(next1, n1, chunk1, first);
+        chunks1.Run(thread, first);
         finishes.Finish();
 #pragma omp barrier
-        driver::ClaimChunks(next2, n2, chunk2, second);
+        chunks2.Run(thread, second);
     }
     finishes.Review(plan.threads);
 }
