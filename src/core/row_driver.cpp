@@ -16,6 +16,10 @@ constexpr long long kLateWindowNanoseconds = 100'000'000;
 // After a shrink the scheduler needs a few of its ticks to spread the threads over the cores they leave;
 // late regions meanwhile do not shrink the team again.
 constexpr long long kSettleNanoseconds = 30'000'000;
+// A worker's share is cut into chunks of at least this much work, up to the most chunks: enough for the
+// others to take over a late worker's share, few enough that each chunk is long rows of work.
+constexpr size_t kBytesPerChunk = 256 * 1024;
+constexpr size_t kMostChunksPerWorker = 4;
 // How long a shrunk team waits before it doubles. The wait doubles, up to the longest, each time a grown
 // team shrinks again soon after it grew, and halves, down to the first, when it did not.
 constexpr long long kFirstPauseNanoseconds = 500'000'000;
@@ -63,17 +67,23 @@ Plan PlanCall(size_t bytes)
         if (shrunk != 0) team = std::min(team, shrunk);
     }
     if (team <= 1) return {};
-    return {team, std::min(fill, static_cast<size_t>(team))};
+    const size_t workers = std::min(fill, static_cast<size_t>(team));
+    const size_t perWorker = std::clamp<size_t>(bytes / workers / kBytesPerChunk, 1, kMostChunksPerWorker);
+    return {team, workers, perWorker};
 }
 
-Chunks::Chunks(size_t n, size_t workers) : n_(n), owners_(std::min(workers, kMaxOwners))
+Chunks::Chunks(size_t n, size_t workers, size_t perWorker)
+    : n_(n), owners_(std::min(workers, kMaxOwners)), perWorker_(perWorker)
 {
-    const size_t count = owners_ * kChunksPerWorker;
+    const size_t count = owners_ * perWorker_;
     chunk_ = n / count + (n % count != 0);
-    for (size_t i = 0; i < owners_; ++i) taken_[i].store(0, std::memory_order_relaxed);
+    for (size_t i = 0; i < owners_; ++i) taken_[i].count.store(0, std::memory_order_relaxed);
 }
 
-Finishes::Finishes() : start_(Now()), first_(LLONG_MAX), last_(0) {}
+Finishes::Finishes(size_t chunksPerWorker)
+    : start_(Now()), chunksPerWorker_(chunksPerWorker), first_(LLONG_MAX), last_(0)
+{
+}
 
 void Finishes::Finish()
 {
@@ -88,9 +98,9 @@ void Finishes::Finish()
 
 void Finishes::Review(int threads) const
 {
-    // Chunks are a quarter of a worker's share, so work alone never spreads the finishes by much more.
+    // Work alone never spreads the finishes by much more than a chunk.
     const long long first = first_.load(std::memory_order_relaxed), last = last_.load(std::memory_order_relaxed);
-    if (last - first <= kLateNanoseconds + (last - start_) / static_cast<long long>(kChunksPerWorker)) return;
+    if (last - first <= kLateNanoseconds + (last - start_) / static_cast<long long>(chunksPerWorker_)) return;
     const long long now = Now();
     if (now - g_lateAt.exchange(now, std::memory_order_relaxed) > kLateWindowNanoseconds) return;
     if (now - g_shrankAt.load(std::memory_order_relaxed) < kSettleNanoseconds) return;

@@ -3,9 +3,9 @@
 // The driver alone decides how many threads a call gets; the bytes never depend on it.
 // - A call whose work (bytes read and written) gives no thread kMinBytesPerThread runs on the calling
 //   thread alone, and opens no parallel region.
-// - Otherwise the work is cut into chunks for as many workers as it fills, and the region's threads claim
-//   chunks in turn, so a thread that arrives late finds the work done by the others instead of owning a
-//   part of it.
+// - Otherwise the work is cut into chunks for as many workers as it fills. Each worker owns a run of
+//   them, and a thread that has done its own takes the next of another's, so that a thread that arrives
+//   late finds its share done. Small shares are one chunk: a claim across threads costs more than it saves.
 // - The region's team keeps one size from call to call (a new size makes the runtime end or start
 //   threads, which costs milliseconds), and shrinks by one when a thread finished far behind the others:
 //   then the application's own threads hold cores, and a team that leaves them those cores never waits
@@ -32,27 +32,26 @@ inline constexpr size_t kMinBytesPerThread = ZLV_MIN_BYTES_PER_THREAD;
 
 namespace driver {
 
-// The shape of one call: `threads` in the region (1: no region), of which the work fills `workers`.
+// The shape of one call: `threads` in the region (1: no region), of which the work fills `workers`,
+// each with `chunks` chunks of it.
 struct Plan {
     int threads = 1;
     size_t workers = 1;
+    size_t chunks = 1;
 };
 
 // Plans a call whose work is `bytes` read and written.
 Plan PlanCall(size_t bytes);
 
-// Chunks per worker: enough for the others to take over a late worker's share, few enough that each
-// chunk is long rows of work.
-inline constexpr size_t kChunksPerWorker = 4;
-
-// Items [0, n) cut into kChunksPerWorker chunks for each of `owners` workers. Worker w owns chunks
-// w * kChunksPerWorker onwards and takes them in order, so that a frame's rows stay with the same thread
-// (and its caches) from call to call; a thread with none of its own left takes the others' next ones.
+// Items [0, n) cut into `perWorker` chunks for each of `owners` workers. Worker w owns chunks
+// w * perWorker onwards and takes them in order, so that a frame's rows stay with the same thread (and
+// its caches) from call to call; a thread with none of its own left takes the others' next ones.
 class Chunks {
 public:
-    static constexpr size_t kMaxOwners = 256;
+    // Beyond this many workers, the others only take over chunks.
+    static constexpr size_t kMaxOwners = 64;
 
-    Chunks(size_t n, size_t workers);
+    Chunks(size_t n, size_t workers, size_t perWorker);
 
     template <class Body>
     void Run(size_t thread, const Body& body)
@@ -65,16 +64,23 @@ private:
     template <class Body>
     void Drain(size_t owner, const Body& body)
     {
-        for (;;) {
-            const size_t k = taken_[owner].fetch_add(1, std::memory_order_relaxed);
-            const size_t begin = (owner * kChunksPerWorker + k) * chunk_;
-            if (k >= kChunksPerWorker || begin >= n_) return;
+        std::atomic<uint32_t>& taken = taken_[owner].count;
+        // A look before the claim: a drained run costs a read, not a write that every thread fights over.
+        while (taken.load(std::memory_order_relaxed) < perWorker_) {
+            const size_t k = taken.fetch_add(1, std::memory_order_relaxed);
+            const size_t begin = (owner * perWorker_ + k) * chunk_;
+            if (k >= perWorker_ || begin >= n_) return;
             body(begin, std::min(n_, begin + chunk_));
         }
     }
 
-    size_t n_, owners_, chunk_;
-    std::atomic<uint32_t> taken_[kMaxOwners];
+    // Each owner's count on a cache line of its own, so that owners claiming their own chunks do not
+    // contend.
+    struct alignas(64) Taken {
+        std::atomic<uint32_t> count;
+    };
+    size_t n_, owners_, perWorker_, chunk_;
+    Taken taken_[kMaxOwners];
 };
 
 // n * bytesPerItem, saturated.
@@ -88,12 +94,13 @@ inline size_t BytesOf(size_t n, size_t bytesPerItem)
 // when one thread finished far behind the others (it started late, or lost its core on the way).
 class Finishes {
 public:
-    Finishes();
+    explicit Finishes(size_t chunksPerWorker);
     void Finish();
     void Review(int threads) const;
 
 private:
     long long start_;
+    size_t chunksPerWorker_;
     std::atomic<long long> first_, last_;
 };
 
@@ -111,8 +118,8 @@ void RunInBands(size_t n, size_t bytesPerItem, const Body& body)
         body(0, n);
         return;
     }
-    driver::Chunks chunks(n, plan.workers);
-    driver::Finishes finishes;
+    driver::Chunks chunks(n, plan.workers, plan.chunks);
+    driver::Finishes finishes(plan.chunks);
 #pragma omp parallel num_threads(plan.threads)
     {
         chunks.Run(static_cast<size_t>(omp_get_thread_num()), body);
@@ -136,8 +143,8 @@ void RunInTwoPhases(size_t n1, size_t bytesPerItem1, const First& first, size_t 
         if (n2 != 0) second(0, n2);
         return;
     }
-    driver::Chunks chunks1(n1, plan.workers), chunks2(n2, plan.workers);
-    driver::Finishes finishes;
+    driver::Chunks chunks1(n1, plan.workers, plan.chunks), chunks2(n2, plan.workers, plan.chunks);
+    driver::Finishes finishes(plan.chunks);
 #pragma omp parallel num_threads(plan.threads)
     {
         const size_t thread = static_cast<size_t>(omp_get_thread_num());
