@@ -45,7 +45,8 @@ Plan PlanCall(size_t bytes);
 
 // Items [0, n) cut into `perWorker` chunks for each of `owners` workers. Worker w owns chunks
 // w * perWorker onwards and takes them in order, so that a frame's rows stay with the same thread (and
-// its caches) from call to call; a thread with none of its own left takes the others' next ones.
+// its caches) from call to call; with more than one chunk a worker, a thread with none of its own left
+// takes the others' next ones.
 class Chunks {
 public:
     // Beyond this many workers, the others only take over chunks.
@@ -57,6 +58,9 @@ public:
     void Run(size_t thread, const Body& body)
     {
         if (thread < owners_) Drain(thread, body);
+        // A share of one chunk is over before a late thread could be helped: the region waits for it
+        // all the same, and looking at every other run would cost each thread more than the chunk.
+        if (perWorker_ == 1) return;
         for (size_t i = 1; i < owners_; ++i) Drain((thread + i) % owners_, body);
     }
 
