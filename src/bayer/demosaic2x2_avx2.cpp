@@ -200,6 +200,8 @@ VectorDemosaicRow DemosaicRowOf(DemosaicBytes output)
 
 VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRowOf<ByteLoader>(DemosaicBytes::Color3) : nullptr; }
 
+VectorDemosaicRow DemosaicRow2x2To4Bytes() { return CpuHasAvx2() ? DemosaicRow2x2To4BytesAvx2<ByteLoader> : nullptr; }
+
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)
 {
     if (!CpuHasAvx2()) return nullptr;

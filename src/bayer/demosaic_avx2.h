@@ -49,8 +49,9 @@ using VectorDemosaicRunRow16 = void (*)(DecodedRun16& run, const uint8_t* a, con
                                         bool firstIsRed, unsigned shift);
 VectorDemosaicRunRow16 DemosaicWordRow2x2ToRun16(bool swapped);
 
-// Bayer row to BGR8/RGB8, and to BT.601 or BT.709 luma bytes.
+// Bayer row to BGR8/RGB8, BGRA8/RGBA8 (the fourth byte kept), and to BT.601 or BT.709 luma bytes.
 VectorDemosaicRow DemosaicRow2x2To3Bytes();
+VectorDemosaicRow DemosaicRow2x2To4Bytes();
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
 // The integer demosaics' Y, U and V of a strip of one row, in three planes.
 struct YuvPlanes {

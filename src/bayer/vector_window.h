@@ -60,6 +60,23 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const
     return firstLeads ? row(std::true_type{}) : row(std::false_type{});
 }
 
+// Four-byte pixels, each fourth byte kept as the destination holds it; `firstLeads` as for three bytes.
+template <class Loader>
+ZLV_AVX2 size_t DemosaicRow2x2To4BytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                           bool firstLeads)
+{
+    auto row = [&](auto leads) ZLV_AVX2_STEP {
+        return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
+            const Window32 w = LoadWindow32<Loader>(a, b, x);
+            if constexpr (decltype(leads)::value)
+                StoreKeepingFourth(out + 4 * x, w.first, w.green, w.second);
+            else
+                StoreKeepingFourth(out + 4 * x, w.second, w.green, w.first);
+        });
+    };
+    return firstLeads ? row(std::true_type{}) : row(std::false_type{});
+}
+
 // Luma bytes; `firstLeads` means the window's first colour is blue.
 template <class Loader, bool Bt709>
 ZLV_AVX2 size_t DemosaicRow2x2ToLumaAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
