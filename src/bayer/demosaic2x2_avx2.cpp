@@ -177,7 +177,7 @@ ZLV_AVX2 size_t DemosaicPacked12Row2x2ToBytesAvx2(uint8_t* out, const uint8_t* a
         },
         [&](size_t x0, const uint8_t* ha, const uint8_t* hb, size_t n) ZLV_AVX2 {
             if constexpr (Output == DemosaicBytes::Color3)
-                DemosaicRow2x2To3BytesAvx2<ByteLoader>(out + 3 * x0, ha, hb, n, firstLeads);
+                DemosaicRow2x2ToPixelsAvx2<ByteLoader, 3>(out + 3 * x0, ha, hb, n, firstLeads);
             else
                 DemosaicRow2x2ToLumaAvx2<ByteLoader, Output == DemosaicBytes::Luma709>(out + x0, ha, hb, n,
                                                                                        firstLeads);
@@ -190,7 +190,7 @@ template <class Loader>
 VectorDemosaicRow DemosaicRowOf(DemosaicBytes output)
 {
     switch (output) {
-    case DemosaicBytes::Color3: return DemosaicRow2x2To3BytesAvx2<Loader>;
+    case DemosaicBytes::Color3: return DemosaicRow2x2ToPixelsAvx2<Loader, 3>;
     case DemosaicBytes::Luma601: return DemosaicRow2x2ToLumaAvx2<Loader, false>;
     default: return DemosaicRow2x2ToLumaAvx2<Loader, true>;
     }
@@ -200,7 +200,7 @@ VectorDemosaicRow DemosaicRowOf(DemosaicBytes output)
 
 VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRowOf<ByteLoader>(DemosaicBytes::Color3) : nullptr; }
 
-VectorDemosaicRow DemosaicRow2x2To4Bytes() { return CpuHasAvx2() ? DemosaicRow2x2To4BytesAvx2<ByteLoader> : nullptr; }
+VectorDemosaicRow DemosaicRow2x2To4Bytes() { return CpuHasAvx2() ? DemosaicRow2x2ToPixelsAvx2<ByteLoader, 4> : nullptr; }
 
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)
 {

@@ -43,35 +43,27 @@ ZLV_AVX2 inline Window32 LoadWindow32(const uint8_t* a, const uint8_t* b, size_t
     return WindowOf32(Loader::Load32(a, x), Loader::Load32(a, x + 1), Loader::Load32(b, x), Loader::Load32(b, x + 1));
 }
 
-template <class Loader>
-ZLV_AVX2 size_t DemosaicRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+// Three-byte pixels, or four-byte ones with each fourth byte kept as the destination holds it.
+// `firstLeads`: the window's first colour is stored as a pixel's first byte.
+template <class Loader, size_t PixelBytes>
+ZLV_AVX2 size_t DemosaicRow2x2ToPixelsAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                            bool firstLeads)
 {
+    static_assert(PixelBytes == 3 || PixelBytes == 4, "three- or four-byte pixels");
+    auto store = [&](size_t x, __m256i p0, __m256i p1, __m256i p2) ZLV_AVX2_STEP {
+        if constexpr (PixelBytes == 3)
+            StoreInterleaved3(out + 3 * x, p0, p1, p2);
+        else
+            StoreKeepingFourth(out + 4 * x, p0, p1, p2);
+    };
     // One loop for each order, so that no step chooses.
     auto row = [&](auto leads) ZLV_AVX2_STEP {
         return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
             const Window32 w = LoadWindow32<Loader>(a, b, x);
             if constexpr (decltype(leads)::value)
-                StoreInterleaved3(out + 3 * x, w.first, w.green, w.second);
+                store(x, w.first, w.green, w.second);
             else
-                StoreInterleaved3(out + 3 * x, w.second, w.green, w.first);
-        });
-    };
-    return firstLeads ? row(std::true_type{}) : row(std::false_type{});
-}
-
-// Four-byte pixels, each fourth byte kept as the destination holds it; `firstLeads` as for three bytes.
-template <class Loader>
-ZLV_AVX2 size_t DemosaicRow2x2To4BytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
-                                           bool firstLeads)
-{
-    auto row = [&](auto leads) ZLV_AVX2_STEP {
-        return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
-            const Window32 w = LoadWindow32<Loader>(a, b, x);
-            if constexpr (decltype(leads)::value)
-                StoreKeepingFourth(out + 4 * x, w.first, w.green, w.second);
-            else
-                StoreKeepingFourth(out + 4 * x, w.second, w.green, w.first);
+                store(x, w.second, w.green, w.first);
         });
     };
     return firstLeads ? row(std::true_type{}) : row(std::false_type{});
