@@ -526,22 +526,15 @@ Buffer& SharedBuffer(Fill fill, std::size_t bytes) {
     return it->second;
 }
 
-// Evicts every cache level, as a frame fresh from the camera finds them: a read of 128 MiB. A few
-// threads of its own share the read (more would not read faster), to keep the untimed part of a run
-// short without waking the OpenMP team.
+// Evicts every cache level, as a frame fresh from the camera finds them: a read of 128 MiB, on the
+// calling thread. Threads of its own would share the cores with the OpenMP team's idle workers and leave
+// them stacked on a few cores for the timed call.
 int gAllThreads = 1;
 void EvictCaches() {
     static Buffer evict(std::size_t{128} << 20);
-    const std::size_t threads = static_cast<std::size_t>(std::min(gAllThreads, 8));
-    const std::size_t share = evict.size() / threads;
-    std::vector<std::thread> readers;
-    for (std::size_t t = 0; t < threads; ++t)
-        readers.emplace_back([p = evict.data() + t * share, share] {
-            std::uint64_t sum = 0;
-            for (std::size_t i = 0; i < share; i += 64) sum += p[i];
-            benchmark::DoNotOptimize(sum);
-        });
-    for (std::thread& r : readers) r.join();
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < evict.size(); i += 64) sum += evict.data()[i];
+    benchmark::DoNotOptimize(sum);
 }
 
 // Application threads spinning on their own arithmetic while they live.
