@@ -167,18 +167,19 @@ void WalkRow(const Row& out, const Window& window, size_t width, size_t done = 0
     out.PutPair(width - 2, last, last);
 }
 
-// The vector store of an output code 0 to 6.
+// The vector store of an output code: each byte output by its channels, order and luma, and YUV 4:2:2.
 inline bool VectorStoreOf(uint32_t code, CygmRowStore& store)
 {
-    switch (code) {
-    case OutputMono8: store = CygmRowStore::Mono601; return true;
-    case OutputBgr8: store = CygmRowStore::Bgr8; return true;
-    case OutputBgra8: store = CygmRowStore::Bgra8; return true;
-    case OutputRgba8: store = CygmRowStore::Rgba8; return true;
-    case OutputRgb8: store = CygmRowStore::Rgb8; return true;
-    case OutputMono8Bt709: store = CygmRowStore::Mono709; return true;
-    case OutputYuv422: store = CygmRowStore::Yuv422; return true;
-    default: return false;
+    if (code == OutputYuv422) {
+        store = CygmRowStore::Yuv422;
+        return true;
+    }
+    if (!IsByteOutput(code)) return false;
+    const OutputFormat& f = kOutputFormats[code];
+    switch (f.channels) {
+    case 1: store = f.luma == Luma::Bt709 ? CygmRowStore::Mono709 : CygmRowStore::Mono601; return true;
+    case 3: store = f.rgbOrder ? CygmRowStore::Rgb8 : CygmRowStore::Bgr8; return true;
+    default: store = f.rgbOrder ? CygmRowStore::Rgba8 : CygmRowStore::Bgra8; return true;
     }
 }
 
