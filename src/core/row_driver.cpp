@@ -80,28 +80,24 @@ Chunks::Chunks(size_t n, size_t workers, size_t perWorker)
     for (size_t i = 0; i < owners_; ++i) taken_[i].count.store(0, std::memory_order_relaxed);
 }
 
-Finishes::Finishes(size_t chunksPerWorker)
-    : start_(Now()), chunksPerWorker_(chunksPerWorker), first_(LLONG_MAX), last_(0)
-{
-}
+Finishes::Finishes(size_t chunksPerWorker) : start_(Now()), chunksPerWorker_(chunksPerWorker), first_(LLONG_MAX) {}
 
+// Only the first finisher writes; the others, finishing later, only read, so that threads finishing
+// together do not fight over the line.
 void Finishes::Finish()
 {
     const long long now = Now();
     long long seen = first_.load(std::memory_order_relaxed);
     while (now < seen && !first_.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
     }
-    seen = last_.load(std::memory_order_relaxed);
-    while (now > seen && !last_.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
-    }
 }
 
 void Finishes::Review(int threads) const
 {
-    // Work alone never spreads the finishes by much more than a chunk.
-    const long long first = first_.load(std::memory_order_relaxed), last = last_.load(std::memory_order_relaxed);
-    if (last - first <= kLateNanoseconds + (last - start_) / static_cast<long long>(chunksPerWorker_)) return;
-    const long long now = Now();
+    // The region ended when its last thread finished. Work alone never spreads the finishes by much more
+    // than a chunk.
+    const long long now = Now(), first = first_.load(std::memory_order_relaxed);
+    if (now - first <= kLateNanoseconds + (now - start_) / static_cast<long long>(chunksPerWorker_)) return;
     if (now - g_lateAt.exchange(now, std::memory_order_relaxed) > kLateWindowNanoseconds) return;
     if (now - g_shrankAt.load(std::memory_order_relaxed) < kSettleNanoseconds) return;
     g_shrankAt.store(now, std::memory_order_relaxed);

@@ -94,8 +94,8 @@ inline size_t BytesOf(size_t n, size_t bytesPerItem)
                                                                            : n * bytesPerItem;
 }
 
-// Notes when each thread of a region finishes its work; after the region, Review shrinks later teams
-// when one thread finished far behind the others (it started late, or lost its core on the way).
+// Notes when the first thread of a region finishes its work; after the region, Review shrinks later teams
+// when the region ended far behind that (a thread started late, or lost its core on the way).
 class Finishes {
 public:
     explicit Finishes(size_t chunksPerWorker);
@@ -105,7 +105,7 @@ public:
 private:
     long long start_;
     size_t chunksPerWorker_;
-    std::atomic<long long> first_, last_;
+    std::atomic<long long> first_;
 };
 
 }  // namespace driver
