@@ -4,13 +4,14 @@
 // - A call whose work (bytes read and written) gives no thread kMinBytesPerThread runs on the calling
 //   thread alone, and opens no parallel region.
 // - Otherwise the work is cut into chunks for as many workers as it fills. Each worker owns a run of
-//   them, and a thread that has done its own takes the next of another's, so that a thread that arrives
-//   late finds its share done. Small shares are one chunk: a claim across threads costs more than it saves.
+//   them, so a frame's rows stay with the same thread from call to call, and a thread that has done its
+//   own run takes the next chunk of another's, so that a thread that arrives late finds its share done.
+//   Small shares are one chunk: a claim across threads costs more than it saves.
 // - The region's team keeps one size from call to call (a new size makes the runtime end or start
-//   threads, which costs milliseconds), and shrinks by one when a thread finished far behind the others:
-//   then the application's own threads hold cores, and a team that leaves them those cores never waits
-//   on a descheduled thread, the calling one included. After a pause it doubles, up to the full team; the pause doubles each time a
-//   grown team meets late threads again soon after.
+//   threads, which costs milliseconds). It shrinks by one when two regions close together ended far
+//   behind their first finished thread: then the application's own threads hold cores, and a team that
+//   leaves them those cores never waits on a descheduled thread, the calling one included. After a pause
+//   the team doubles, up to the full team; the pause grows while grown teams shrink again soon after.
 #pragma once
 
 #include <omp.h>
