@@ -66,41 +66,48 @@ size_t RunVectorRow(VectorDemosaicStreamRow vector, uint8_t* out, const PackedSt
     return vector(out, a.stream.data, a.first, b.first, width, firstLeads);
 }
 
-// A vector row through the output stage: the row's windows decoded in runs, each packed into the output.
+// A vector row through the output stage: the row's windows decoded in runs of 8-bit planes, each packed
+// into the output.
 struct VectorPackedRow {
+    using Run = DecodedRun;
     VectorDemosaicRunRow decode = nullptr;
     PackRun pack = nullptr;
     explicit operator bool() const { return decode != nullptr && pack != nullptr; }
+    void Decode(Run& run, const uint8_t* a, const uint8_t* b, size_t x, size_t n, bool firstIsRed) const
+    {
+        decode(run, a, b, x, n, firstIsRed);
+    }
 };
 
 // The packed row of output `code`, empty where the processor has no vector rows.
 inline VectorPackedRow PackedRowOf(uint32_t code) { return {DemosaicRow2x2ToRun(), SelectPackRun(code)}; }
 
-// Pixels [0, width - 2) of a row of 8-bit samples through the output stage, pixelBytes a pixel of `out`.
-inline size_t RunVectorRow(const VectorPackedRow& vector, uint8_t* out, const uint8_t* a, const uint8_t* b,
-                           size_t width, bool firstIsRed, size_t pixelBytes)
-{
-    if (width < kDecodeStep + 2) return 0;
-    DecodeAndPack(out, pixelBytes, 0, width - 2, vector.pack,
-                  [&](DecodedRun& run, size_t x, size_t n) { vector.decode(run, a, b, x, n, firstIsRed); });
-    return width - 2;
-}
-
 // The same for rows of 16-bit words, decoded into 16-bit planes.
 struct VectorPackedRow16 {
+    using Run = DecodedRun16;
     VectorDemosaicRunRow16 decode = nullptr;
     PackRun16 pack = nullptr;
     unsigned shift = 0;
     explicit operator bool() const { return decode != nullptr && pack != nullptr; }
+    void Decode(Run& run, const uint8_t* a, const uint8_t* b, size_t x, size_t n, bool firstIsRed) const
+    {
+        decode(run, a, b, x, n, firstIsRed, shift);
+    }
 };
 
-inline size_t RunVectorRow(const VectorPackedRow16& vector, uint8_t* out, const uint8_t* a, const uint8_t* b,
-                           size_t width, bool firstIsRed, size_t pixelBytes)
+template <class Row>
+inline constexpr bool kIsPackedRow = std::is_same_v<Row, VectorPackedRow> || std::is_same_v<Row, VectorPackedRow16>;
+
+// Pixels [0, width - 2) of a row through the output stage, pixelBytes a pixel of `out`.
+template <class PackedRow>
+size_t RunPackedRow(const PackedRow& vector, uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                    bool firstIsRed, size_t pixelBytes)
 {
     if (width < kDecodeStep + 2) return 0;
-    DecodeAndPack<DecodedRun16>(out, pixelBytes, 0, width - 2, vector.pack, [&](DecodedRun16& run, size_t x, size_t n) {
-        vector.decode(run, a, b, x, n, firstIsRed, vector.shift);
-    });
+    DecodeAndPack<typename PackedRow::Run>(out, pixelBytes, 0, width - 2, vector.pack,
+                                           [&](typename PackedRow::Run& run, size_t x, size_t n) {
+                                               vector.Decode(run, a, b, x, n, firstIsRed);
+                                           });
     return width - 2;
 }
 
@@ -119,10 +126,10 @@ struct PixelRowSink {
     template <class Samples, bool FirstIsRed>
     size_t VectorPixels(const typename Samples::Row& a, const typename Samples::Row& b, size_t width)
     {
-        if constexpr (std::is_same_v<VectorRow, VectorPackedRow> || std::is_same_v<VectorRow, VectorPackedRow16>) {
+        if constexpr (kIsPackedRow<VectorRow>) {
             // The caller gives a decoder that reads these samples' rows of bytes.
             if constexpr (std::is_same_v<typename Samples::Row, const uint8_t*>)
-                if (vector) return RunVectorRow(vector, row, a, b, width, FirstIsRed, Writer::kBytes);
+                if (vector) return RunPackedRow(vector, row, a, b, width, FirstIsRed, Writer::kBytes);
         } else if constexpr (kHasVectorRows<Samples>) {
             if (vector) return RunVectorRow(vector, row, a, b, width, FirstIsRed == Writer::kFormat.rgbOrder);
         }

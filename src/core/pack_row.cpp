@@ -11,14 +11,6 @@
 namespace zlv {
 namespace {
 
-template <size_t... Codes>
-constexpr auto MakePlainPackers(std::index_sequence<Codes...>)
-{
-    return std::array<PackRun, sizeof...(Codes)>{PackRunPlain<static_cast<uint32_t>(Codes)>...};
-}
-constexpr std::array<PackRun, kOutputFormatCount> kPlainPackers =
-    MakePlainPackers(std::make_index_sequence<kOutputFormatCount>{});
-
 ZLV_AVX2_INLINE __m256i Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 ZLV_AVX2_INLINE void Store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
@@ -130,19 +122,29 @@ ZLV_AVX2 void PackRunAvx2(uint8_t* out, const uint8_t* r, const uint8_t* g, cons
         PackRunPlain<Code>(out, r, g, b, n);
         return;
     }
-    constexpr size_t kBytes = Code == OutputYuv422 ? 2 : BytesPerOutputPixel(Code);
+    constexpr size_t kBytes = BytesPerOutputPixel(Code);  // two for a YUV 4:2:2 pixel
     StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP {
         PackStep<Code>(out + i * kBytes, Load(r + i), Load(g + i), Load(b + i));
     });
 }
 
-template <size_t... Codes>
-constexpr auto MakeVectorPackers(std::index_sequence<Codes...>)
+// The packers of every code, by their plain and vector forms.
+template <uint32_t Code>
+struct PlainPacker {
+    static constexpr PackRun kRun = PackRunPlain<Code>;
+};
+template <uint32_t Code>
+struct VectorPacker {
+    static constexpr PackRun kRun = PackRunAvx2<Code>;
+};
+
+template <template <uint32_t> class Packer, size_t... Codes>
+constexpr std::array<PackRun, sizeof...(Codes)> MakePackers(std::index_sequence<Codes...>)
 {
-    return std::array<PackRun, sizeof...(Codes)>{PackRunAvx2<static_cast<uint32_t>(Codes)>...};
+    return {Packer<static_cast<uint32_t>(Codes)>::kRun...};
 }
-constexpr std::array<PackRun, kOutputFormatCount> kVectorPackers =
-    MakeVectorPackers(std::make_index_sequence<kOutputFormatCount>{});
+constexpr auto kPlainPackers = MakePackers<PlainPacker>(std::make_index_sequence<kOutputFormatCount>{});
+constexpr auto kVectorPackers = MakePackers<VectorPacker>(std::make_index_sequence<kOutputFormatCount>{});
 
 // Runs of 16-bit channels. The byte outputs of colour reduce each channel (its dropped bits shifted
 // out, which leaves at most 255) to bytes and pack 32 pixels a step as the 8-bit runs do; the others
@@ -230,9 +232,7 @@ ZLV_AVX2 void PackRun16Avx2(uint8_t* out, const uint16_t* r, const uint16_t* g, 
     }
 }
 
-// The source widths of the wide runs, and their packers for every code of whole pixels.
-constexpr unsigned kRunBits[] = {10, 12, 14, 16};
-
+// The packers of wide runs for every code of whole pixels, by source width.
 template <template <uint32_t, unsigned> class Packer, uint32_t Code, unsigned Bits>
 constexpr PackRun16 PackerOf()
 {
@@ -257,22 +257,27 @@ struct VectorPacker16 {
     static constexpr PackRun16 kRun = PackRun16Avx2<Code, Bits>;
 };
 
-template <template <uint32_t, unsigned> class Packer>
-constexpr std::array<std::array<PackRun16, kOutputFormatCount>, 4> MakePackerTable16()
-{
-    constexpr auto codes = std::make_index_sequence<kOutputFormatCount>{};
-    return {MakePackers16<Packer, 10>(codes), MakePackers16<Packer, 12>(codes), MakePackers16<Packer, 14>(codes),
-            MakePackers16<Packer, 16>(codes)};
-}
-constexpr auto kPlainPackers16 = MakePackerTable16<PlainPacker16>();
-constexpr auto kVectorPackers16 = MakePackerTable16<VectorPacker16>();
+// The source widths of the wide runs.
+template <unsigned... Bits>
+struct RunWidths {
+    static constexpr unsigned kBits[] = {Bits...};
 
-int RunBitsIndex(unsigned bits)
-{
-    for (int k = 0; k < 4; ++k)
-        if (kRunBits[k] == bits) return k;
-    return -1;
-}
+    template <template <uint32_t, unsigned> class Packer>
+    static constexpr std::array<std::array<PackRun16, kOutputFormatCount>, sizeof...(Bits)> Table()
+    {
+        return {MakePackers16<Packer, Bits>(std::make_index_sequence<kOutputFormatCount>{})...};
+    }
+
+    static int IndexOf(unsigned bits)
+    {
+        for (size_t k = 0; k < sizeof...(Bits); ++k)
+            if (kBits[k] == bits) return static_cast<int>(k);
+        return -1;
+    }
+};
+using WideRuns = RunWidths<10, 12, 14, 16>;
+constexpr auto kPlainPackers16 = WideRuns::Table<PlainPacker16>();
+constexpr auto kVectorPackers16 = WideRuns::Table<VectorPacker16>();
 
 }  // namespace
 
@@ -286,13 +291,13 @@ PackRun SelectPackRun(uint32_t code)
 
 PackRun16 SelectPlainPackRun16(uint32_t code, unsigned bits)
 {
-    const int k = RunBitsIndex(bits);
+    const int k = WideRuns::IndexOf(bits);
     return code < kOutputFormatCount && k >= 0 ? kPlainPackers16[k][code] : nullptr;
 }
 
 PackRun16 SelectPackRun16(uint32_t code, unsigned bits)
 {
-    const int k = RunBitsIndex(bits);
+    const int k = WideRuns::IndexOf(bits);
     if (code >= kOutputFormatCount || k < 0) return nullptr;
     return CpuHasAvx2() ? kVectorPackers16[k][code] : kPlainPackers16[k][code];
 }
