@@ -204,15 +204,15 @@ TEST(BufferFlip, RefusesWithoutWriting)
 }
 
 // Every code with a mirror, and three without one (served upside down only), in every mode; widths odd,
-// even and of whole 4:1:1 groups; an image large enough to split across threads. Flipping twice must
-// give the original back.
+// even, of whole 4:1:1 groups and of whole 16-element blocks; an image large enough to split across
+// threads. Flipping twice must give the original back.
 TEST(BufferFlip, MatchesReferenceAndUndoesItselfOnGuardedBuffers)
 {
     const uint32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 128, 129, 130, 11, 131, 200};
     struct Size {
         uint32_t width, height;
     };
-    const Size sizes[] = {{1, 2}, {2, 2}, {3, 3}, {4, 2}, {5, 4}, {7, 3}, {8, 5}, {12, 2}, {33, 7}, {260, 67}};
+    const Size sizes[] = {{1, 2}, {2, 2}, {3, 3}, {4, 2}, {5, 4}, {7, 3}, {8, 5}, {12, 2}, {33, 7}, {64, 3}, {97, 2}, {260, 67}};
     uint32_t seed = 900;
     for (int threads : {1, 7})
         for (const Size& size : sizes)

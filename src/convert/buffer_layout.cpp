@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "convert/mirror_elements.h"
 #include "core/row_driver.h"
 
 namespace zlv {
@@ -14,60 +15,26 @@ namespace {
 constexpr uint32_t kYuv411 = 1;
 constexpr uint32_t kYuv422 = 2;
 
-// A pixel moved whole: its bytes keep their order.
-template <size_t Bytes>
-struct WholeElement {
-    static constexpr size_t kBytes = Bytes;
-    static void StoreMirrored(uint8_t* out, const uint8_t* in) { std::memcpy(out, in, Bytes); }
-};
-
-// The lumas of a YUV group share its U and V, so a mirrored group keeps U and V and reverses its lumas:
-// U Y0 V Y1 becomes U Y1 V Y0.
-struct Yuv422Group {
-    static constexpr size_t kBytes = 4;
-    static void StoreMirrored(uint8_t* out, const uint8_t* in)
-    {
-        out[0] = in[0];
-        out[1] = in[3];
-        out[2] = in[2];
-        out[3] = in[1];
-    }
-};
-
-// U Y0 Y1 V Y2 Y3 becomes U Y3 Y2 V Y1 Y0.
-struct Yuv411Group {
-    static constexpr size_t kBytes = 6;
-    static void StoreMirrored(uint8_t* out, const uint8_t* in)
-    {
-        out[0] = in[0];
-        out[1] = in[5];
-        out[2] = in[4];
-        out[3] = in[3];
-        out[4] = in[2];
-        out[5] = in[1];
-    }
-};
-
 // Rows a and b of n elements trade places, each mirrored; with a == b the row is mirrored in place.
 template <class Element>
-void MirrorRowPair(uint8_t* a, uint8_t* b, size_t n)
+void MirrorRowPair(uint8_t* a, uint8_t* b, size_t n, VectorMirrorBlocks vector)
 {
     constexpr size_t E = Element::kBytes;
     uint8_t left[E], right[E];
     // Within one row only the first half pairs up; an odd middle element is mirrored on its own.
     const size_t pairs = a == b ? n / 2 : n;
-    for (size_t j = 0; j < pairs; ++j) {
+    for (size_t j = vector ? vector(a, b, n) : 0; j < pairs; ++j) {
         uint8_t* const x = a + j * E;
         uint8_t* const y = b + (n - 1 - j) * E;
         std::memcpy(left, x, E);
         std::memcpy(right, y, E);
-        Element::StoreMirrored(x, right);
-        Element::StoreMirrored(y, left);
+        StoreMirrored<Element>(x, right);
+        StoreMirrored<Element>(y, left);
     }
     if (a == b && n % 2) {
         uint8_t* const middle = a + n / 2 * E;
         std::memcpy(left, middle, E);
-        Element::StoreMirrored(middle, left);
+        StoreMirrored<Element>(middle, left);
     }
 }
 
@@ -78,10 +45,11 @@ void MirrorImage(void* buffer, size_t n, size_t rows, bool upsideDown)
 {
     uint8_t* const image = static_cast<uint8_t*>(buffer);
     const size_t rowBytes = n * Element::kBytes;
+    const VectorMirrorBlocks vector = SelectMirrorBlocks<Element>();
     RunInBands(upsideDown ? (rows + 1) / 2 : rows, (upsideDown ? 4 : 2) * rowBytes, [&](size_t begin, size_t end) {
         for (size_t r = begin; r < end; ++r) {
             const size_t partner = upsideDown ? rows - 1 - r : r;
-            MirrorRowPair<Element>(image + r * rowBytes, image + partner * rowBytes, n);
+            MirrorRowPair<Element>(image + r * rowBytes, image + partner * rowBytes, n, vector);
         }
     });
 }
