@@ -144,25 +144,99 @@ struct Channels16 {
     __m256i r, g, b;  // 16 pixels as signed 16-bit sums, before the clamp
 };
 
-// 8 pairs (32 bytes) to the unclamped R, G, B of their 16 pixels, in pixel order within each lane.
-ZLV_AVX2 inline Channels16 Yuv422ToChannels16(const uint8_t* in)
+// The chroma terms of 32-bit lanes that hold U in byte 0 and V in byte 2 (the other bytes any value),
+// each in its lane's low 16 bits.
+struct ChromaTerms {
+    __m256i red, green, blue;
+};
+
+ZLV_AVX2 inline ChromaTerms ChromaTermsOf(__m256i v)
 {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     const __m256i bias = _mm256_set1_epi32(128), byteMask = _mm256_set1_epi32(0xFF);
     const __m256i cu = _mm256_sub_epi32(_mm256_and_si256(v, byteMask), bias);
     const __m256i cv = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(v, 16), byteMask), bias);
     const __m256i au = _mm256_abs_epi32(cu), av = _mm256_abs_epi32(cv);
     const __m256i negCu = _mm256_sub_epi32(_mm256_setzero_si256(), cu);
     const __m256i negCv = _mm256_sub_epi32(_mm256_setzero_si256(), cv);
-    const __m256i blue = ChromaTerm(au, cu, ChromaMultiplier(kUToBlue));
-    const __m256i red = ChromaTerm(av, cv, ChromaMultiplier(kVToRed));
-    const __m256i green = _mm256_add_epi32(ChromaTerm(au, negCu, ChromaMultiplier(kUToGreen)),
-                                           ChromaTerm(av, negCv, ChromaMultiplier(kVToGreen)));
+    return {ChromaTerm(av, cv, ChromaMultiplier(kVToRed)),
+            _mm256_add_epi32(ChromaTerm(au, negCu, ChromaMultiplier(kUToGreen)),
+                             ChromaTerm(av, negCv, ChromaMultiplier(kVToGreen))),
+            ChromaTerm(au, cu, ChromaMultiplier(kUToBlue))};
+}
+
+// 16 pixels from their lumas in 16-bit lanes and the chroma of 32-bit lane j / 2 for pixel j.
+ZLV_AVX2 inline Channels16 AddSharedChroma(__m256i y, const ChromaTerms& t)
+{
     const __m256i duplicate = Mask(kDuplicateLow16);
-    const __m256i y = _mm256_srli_epi16(v, 8);
-    return {_mm256_add_epi16(y, _mm256_shuffle_epi8(red, duplicate)),
-            _mm256_add_epi16(y, _mm256_shuffle_epi8(green, duplicate)),
-            _mm256_add_epi16(y, _mm256_shuffle_epi8(blue, duplicate))};
+    return {_mm256_add_epi16(y, _mm256_shuffle_epi8(t.red, duplicate)),
+            _mm256_add_epi16(y, _mm256_shuffle_epi8(t.green, duplicate)),
+            _mm256_add_epi16(y, _mm256_shuffle_epi8(t.blue, duplicate))};
+}
+
+// 8 pairs (32 bytes) to the unclamped R, G, B of their 16 pixels, in pixel order within each lane.
+ZLV_AVX2 inline Channels16 Yuv422ToChannels16(const uint8_t* in)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    return AddSharedChroma(_mm256_srli_epi16(v, 8), ChromaTermsOf(v));
+}
+
+// YUV 4:1:1: four groups of 6 bytes, two to a lane (the second lane loaded from byte 8, so that it ends
+// at the fourth group's end). Each group's U and V go to two 32-bit lanes, one for each of its pixel
+// pairs, and its four lumas to 16-bit lanes.
+constexpr ShuffleMask Yuv411Mask(bool lumas)
+{
+    ShuffleMask m{};
+    for (int lane = 0; lane < 2; ++lane)
+        for (int j = 0; j < 8; ++j) {
+            const int group = j / 4, offset = 4 * lane, at = 6 * group + offset;
+            constexpr int kLuma[4] = {1, 2, 4, 5};
+            // In the chroma layout, 16-bit lane j is half of 32-bit lane j / 2: U in its byte 0, V in byte 2.
+            const int low = lumas ? at + kLuma[j % 4] : j % 2 == 0 ? at : at + 3;
+            m.bytes[16 * lane + 2 * j] = static_cast<int8_t>(low);
+            m.bytes[16 * lane + 2 * j + 1] = -128;
+        }
+    return m;
+}
+constexpr ShuffleMask kYuv411Chroma = Yuv411Mask(false), kYuv411Lumas = Yuv411Mask(true);
+
+ZLV_AVX2 inline Channels16 Yuv411ToChannels16(const uint8_t* in)
+{
+    const __m256i v = LoadLanes(in, in + 8);
+    return AddSharedChroma(_mm256_shuffle_epi8(v, Mask(kYuv411Lumas)),
+                           ChromaTermsOf(_mm256_shuffle_epi8(v, Mask(kYuv411Chroma))));
+}
+
+// YUV 4:4:4: eight pixels U Y V to a register, four to a lane (the second loaded from byte 8), each
+// pixel in a 32-bit lane as U Y V 0.
+constexpr ShuffleMask kYuv444Lanes = [] {
+    ShuffleMask m{};
+    for (int lane = 0; lane < 2; ++lane)
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 4; ++k)
+                m.bytes[16 * lane + 4 * i + k] = static_cast<int8_t>(k == 3 ? -128 : 4 * lane + 3 * i + k);
+    return m;
+}();
+
+// The unclamped channels of eight pixels in 32-bit lanes.
+ZLV_AVX2 inline ChromaTerms Yuv444ToChannels8(const uint8_t* in)
+{
+    const __m256i v = _mm256_shuffle_epi8(LoadLanes(in, in + 8), Mask(kYuv444Lanes));
+    const ChromaTerms t = ChromaTermsOf(v);
+    const __m256i y = _mm256_srli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xFF00)), 8);
+    return {_mm256_add_epi32(y, t.red), _mm256_add_epi32(y, t.green), _mm256_add_epi32(y, t.blue)};
+}
+
+ZLV_AVX2_INLINE __m256i JoinHalves(__m256i x, __m256i y)
+{
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(x, y), 0xD8);
+}
+
+// 16 pixels (48 bytes) in pixel order within each lane: the packs interleave the halves' lanes, the
+// permutation restores pixels 0-7 | 8-15.
+ZLV_AVX2 inline Channels16 Yuv444ToChannels16(const uint8_t* in)
+{
+    const ChromaTerms a = Yuv444ToChannels8(in), b = Yuv444ToChannels8(in + 24);
+    return {JoinHalves(a.red, b.red), JoinHalves(a.green, b.green), JoinHalves(a.blue, b.blue)};
 }
 
 // Clamps two blocks of 16 pixels to bytes in pixel order: lane 0 pixels 0-15, lane 1 pixels 16-31.
@@ -194,11 +268,15 @@ ZLV_AVX2_INLINE void StorePlanes(DecodedRun& run, size_t i, __m256i r, __m256i g
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.b + i), b);
 }
 
-// 32 pixels (16 pairs) a step; the last step moved back keeps to whole pairs, n being even.
-ZLV_AVX2 void DecodeYuv422Avx2(DecodedRun& run, const uint8_t* in, size_t n)
+// 32 pixels a step from whole groups; the last step moved back keeps to whole groups, n being a
+// multiple of the group's pixels.
+template <size_t GroupPixels, size_t GroupBytes, Channels16 (*Channels)(const uint8_t*)>
+ZLV_AVX2 void DecodeYuvGroupsAvx2(DecodedRun& run, const uint8_t* in, size_t n)
 {
+    constexpr size_t kHalf = 16 / GroupPixels * GroupBytes;  // the bytes of 16 pixels
     StepsToEnd<kDecodeStep>(0, n, [&](size_t i) ZLV_AVX2_STEP {
-        const Channels16 lo = Yuv422ToChannels16(in + 2 * i), hi = Yuv422ToChannels16(in + 2 * i + 32);
+        const uint8_t* p = in + i / GroupPixels * GroupBytes;
+        const Channels16 lo = Channels(p), hi = Channels(p + kHalf);
         StorePlanes(run, i, ClampToBytes(lo.r, hi.r), ClampToBytes(lo.g, hi.g), ClampToBytes(lo.b, hi.b));
     });
 }
@@ -316,7 +394,16 @@ VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder)
     return rgbOrder ? Yuv422To3BytesAvx2<true> : Yuv422To3BytesAvx2<false>;
 }
 
-DecodeSpan DecodeYuv422Span() { return CpuHasAvx2() ? DecodeYuv422Avx2 : nullptr; }
+DecodeSpan DecodeYuvSpan(unsigned groupPixels)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    switch (groupPixels) {
+    case 1: return DecodeYuvGroupsAvx2<1, 3, Yuv444ToChannels16>;
+    case 2: return DecodeYuvGroupsAvx2<2, 4, Yuv422ToChannels16>;
+    case 4: return DecodeYuvGroupsAvx2<4, 6, Yuv411ToChannels16>;
+    default: return nullptr;
+    }
+}
 
 DecodeSpan DecodeColor3Span(unsigned red)
 {

@@ -28,9 +28,10 @@ VectorSpan UnpackPackedSpan(unsigned bits, bool bytes);
 // YUV 4:2:2 pairs (the span counts pairs) to BGR8 or RGB8 by the packed-table conversion.
 VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder);
 
-// Decoders for the output stage (an even count of pixels for YUV 4:2:2, from a pair's first byte): YUV
-// 4:2:2 by the packed-table conversion, and 3-byte pixels with red at byte `red` (0 or 2).
-DecodeSpan DecodeYuv422Span();
+// Decoders for the output stage: YUV groups of 1 (U Y V), 2 (U Y0 V Y1) or 4 (U Y0 Y1 V Y2 Y3) pixels by
+// the packed-table conversion, a whole number of groups from a group's first byte; and 3-byte pixels
+// with red at byte `red` (0 or 2).
+DecodeSpan DecodeYuvSpan(unsigned groupPixels);
 DecodeSpan DecodeColor3Span(unsigned red);
 
 }  // namespace zlv

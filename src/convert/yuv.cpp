@@ -28,13 +28,12 @@ void ConvertYuvGroups(void* destination, const void* source, size_t groups)
         // Three bytes have a fused row, measured faster than the output stage.
         MapPixels<Group::kBytes, kOut>(destination, source, groups, convert,
                                        Yuv422PairsTo3BytesSpan(Writer::kFormat.rgbOrder));
-    } else if constexpr (Pixels == 2) {
+    } else {
         // Runs decode every source byte before their pixels are stored, so a same-size output may still
         // be the source itself.
-        MapPixels<Group::kBytes, kOut>(destination, source, groups, convert,
-                                       PackedSpan{DecodeYuv422Span(), SelectPackRun(Code), 2, 2, Writer::kBytes});
-    } else {
-        MapPixels<Group::kBytes, kOut>(destination, source, groups, convert);
+        MapPixels<Group::kBytes, kOut>(
+            destination, source, groups, convert,
+            PackedSpan{DecodeYuvSpan(Pixels), SelectPackRun(Code), Pixels, Group::kBytes, Writer::kBytes});
     }
 }
 

@@ -76,21 +76,23 @@ void DecodeAndPack(uint8_t* out, size_t outPixelBytes, size_t begin, size_t end,
 // A decoder of whole source pixels: n pixels (n at least kDecodeStep) from `in` into planes [0, n).
 using DecodeSpan = void (*)(DecodedRun& run, const uint8_t* in, size_t n);
 
-// A pixel-count span through the output stage, for spans of whole items of `pixelsPerItem` pixels (a
-// YUV 4:2:2 pair is an item of two). Called as a vector span: converts items [0, count) and returns the
-// items done (none below one vector step).
+// A pixel-count span through the output stage, for spans of whole items of `pixelsPerItem` pixels (1,
+// 2 or 4: a YUV 4:2:2 pair is an item of two), each `inBytesPerItem` bytes. Called as a vector span:
+// converts items [0, count) and returns the items done (none below one vector step). Every run starts
+// at a whole item, its length being a multiple of 4 but for the last.
 struct PackedSpan {
     DecodeSpan decode = nullptr;
     PackRun pack = nullptr;
-    size_t pixelsPerItem = 1, inBytesPerPixel = 1, outBytesPerPixel = 1;
+    size_t pixelsPerItem = 1, inBytesPerItem = 1, outBytesPerPixel = 1;
 
     explicit operator bool() const { return decode != nullptr && pack != nullptr; }
     size_t operator()(uint8_t* out, const uint8_t* in, size_t count) const
     {
         const size_t pixels = count * pixelsPerItem;
         if (pixels < kDecodeStep) return 0;
-        DecodeAndPack(out, outBytesPerPixel, 0, pixels, pack,
-                      [&](DecodedRun& run, size_t x, size_t n) { decode(run, in + x * inBytesPerPixel, n); });
+        DecodeAndPack(out, outBytesPerPixel, 0, pixels, pack, [&](DecodedRun& run, size_t x, size_t n) {
+            decode(run, in + x / pixelsPerItem * inBytesPerItem, n);
+        });
         return count;
     }
 };
