@@ -5,6 +5,7 @@
 
 #include <zlv/zlv_types.h>
 
+#include "convert/grey_spans_avx2.h"
 #include "convert/pixel_map.h"
 #include "core/output_format.h"
 
@@ -27,12 +28,30 @@ inline uint32_t RoundedByte(uint32_t word, uint32_t shift, uint32_t carry)
     return v + (v != 255 && (word & carry) != 0);
 }
 
+// The output stage's span for grey words: their bytes for the 8-bit codes, the whole samples for the
+// words (whose packer drops what the code has not). A mono output takes the sample itself, which the
+// compiler's own vector loop stores faster than the stage weighs three equal channels.
+template <class Writer, class Samples>
+auto GreyWordsSpan()
+{
+    if constexpr (Writer::kFormat.channels == 1)
+        return VectorSpan{};
+    else if constexpr (Writer::kWords)
+        return GreySpan<uint16_t>{DecodeGreyWordsSpan(Samples::kShift, Samples::kSwapped),
+                                  SelectPackRun16(Writer::kCode, Samples::kBits), 1, 2, Writer::kBytes};
+    else
+        return GreySpan<uint8_t>{DecodeGreyWordBytesSpan(Writer::kDrop, Samples::kShift, Samples::kSwapped),
+                                 SelectPackRun(Writer::kCode), 1, 2, Writer::kBytes};
+}
+
 // Grey samples, one per 16-bit word as `Samples` reads them, to the pixels of `Writer`.
 template <class Writer, class Samples>
 void WordsToPixels(void* destination, const void* source, size_t count)
 {
-    MapPixels<2, Writer::kBytes>(destination, source, count,
-                                 [](uint8_t* out, const uint8_t* in) { Writer::StoreGrey(out, Samples::At(in, 0)); });
+    MapPixels<2, Writer::kBytes>(
+        destination, source, count,
+        [](uint8_t* out, const uint8_t* in) { Writer::StoreGrey(out, Samples::At(in, 0)); },
+        GreyWordsSpan<Writer, Samples>());
 }
 
 // Words of any byte order and alignment as `parameters` say (null: big-endian, bits at the high end).

@@ -110,6 +110,7 @@ inline void StoreYuv422Pair(uint8_t* p, uint32_t r0, uint32_t g0, uint32_t b0, u
 template <uint32_t Code, unsigned SourceBits>
 struct PixelWriter {
     static_assert(Code < kOutputFormatCount, "no output of this code");
+    static constexpr uint32_t kCode = Code;
     static constexpr OutputFormat kFormat = kOutputFormats[Code];
     static constexpr size_t kBytes = BytesPerOutputPixel(Code);
     static constexpr bool kPairs = Code == OutputYuv422;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/output_format.h"
 
@@ -73,29 +74,48 @@ void DecodeAndPack(uint8_t* out, size_t outPixelBytes, size_t begin, size_t end,
     }
 }
 
-// A decoder of whole source pixels: n pixels (n at least kDecodeStep) from `in` into planes [0, n).
-using DecodeSpan = void (*)(DecodedRun& run, const uint8_t* in, size_t n);
+// A run of grey pixels: one plane that stands for all three channels, so that a packer takes it as red,
+// green and blue alike.
+template <class Sample>
+struct GreyRun {
+    alignas(32) Sample r[kDecodedRun];
+    const Sample* g = r;
+    const Sample* b = r;
+};
+
+// A decoder of whole source pixels: n pixels (n at least kDecodeStep) from `in` into the run's planes
+// [0, n).
+template <class Run>
+using DecodeInto = void (*)(Run& run, const uint8_t* in, size_t n);
+using DecodeSpan = DecodeInto<DecodedRun>;
 
 // A pixel-count span through the output stage, for spans of whole items of `pixelsPerItem` pixels (1,
 // 2 or 4: a YUV 4:2:2 pair is an item of two), each `inBytesPerItem` bytes. Called as a vector span:
-// converts items [0, count) and returns the items done (none below one vector step). Every run starts
-// at a whole item, its length being a multiple of 4 but for the last.
-struct PackedSpan {
-    DecodeSpan decode = nullptr;
-    PackRun pack = nullptr;
-    size_t pixelsPerItem = 1, inBytesPerItem = 1, outBytesPerPixel = 1;
+// converts items [0, count - spareItems) and returns the items done (none below one vector step); the
+// spare items are left to the plain rule, for decoders that read a few bytes beyond their last item.
+// Every run starts at a whole item, its length being a multiple of 4 but for the last.
+template <class Run>
+struct StageSpan {
+    using Sample = std::remove_extent_t<decltype(Run::r)>;
+    DecodeInto<Run> decode = nullptr;
+    void (*pack)(uint8_t* out, const Sample* r, const Sample* g, const Sample* b, size_t n) = nullptr;
+    size_t pixelsPerItem = 1, inBytesPerItem = 1, outBytesPerPixel = 1, spareItems = 0;
 
     explicit operator bool() const { return decode != nullptr && pack != nullptr; }
     size_t operator()(uint8_t* out, const uint8_t* in, size_t count) const
     {
-        const size_t pixels = count * pixelsPerItem;
+        if (count <= spareItems) return 0;
+        const size_t items = count - spareItems, pixels = items * pixelsPerItem;
         if (pixels < kDecodeStep) return 0;
-        DecodeAndPack(out, outBytesPerPixel, 0, pixels, pack, [&](DecodedRun& run, size_t x, size_t n) {
+        DecodeAndPack<Run>(out, outBytesPerPixel, 0, pixels, pack, [&](Run& run, size_t x, size_t n) {
             decode(run, in + x / pixelsPerItem * inBytesPerItem, n);
         });
-        return count;
+        return items;
     }
 };
+using PackedSpan = StageSpan<DecodedRun>;
+template <class Sample>
+using GreySpan = StageSpan<GreyRun<Sample>>;
 
 // The packer of output `code` (any of the 31): the vector one where the processor has it, else the plain.
 PackRun SelectPackRun(uint32_t code);

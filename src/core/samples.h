@@ -35,7 +35,8 @@ struct FirstBytesOfWords {
 // transform treats the samples as having; nothing masks the bits above it.
 template <unsigned Bits, unsigned Shift = 0, bool Swapped = false>
 struct WordSamples {
-    static constexpr unsigned kBits = Bits;
+    static constexpr unsigned kBits = Bits, kShift = Shift;
+    static constexpr bool kSwapped = Swapped;
     using Row = const uint8_t*;
     static Row RowOf(const void* image, size_t width, size_t y)
     {
