@@ -1,8 +1,9 @@
-// Grey words into the runs of the output stage, 32 samples a step.
+// Grey sources into the runs of the output stage: 16-bit words, 10p and 12p streams, 12Packed pairs.
 #include "convert/grey_spans_avx2.h"
 
 #include <utility>
 
+#include "core/samples.h"
 #include "core/vector_helpers.h"
 
 namespace zlv {
@@ -38,6 +39,86 @@ ZLV_AVX2 void DecodeGreyWordBytesAvx2(GreyRun<uint8_t>& run, const uint8_t* in, 
     StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP {
         const __m256i v = _mm256_packus_epi16(bytes(in + 2 * i), bytes(in + 2 * i + 32));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), _mm256_permute4x64_epi64(v, 0xD8));
+    });
+}
+
+// 32 pixels of a 10p or 12p stream a step, eight to a lane of Bits bytes; a step starts at a multiple
+// of 4 pixels, a whole byte.
+template <unsigned Bits, class Store>
+ZLV_AVX2_INLINE void UnpackSteps(const uint8_t* in, size_t n, const Store& store)
+{
+    static_assert(kPackedSpareGroups * PackedStreamGroup<Bits>::kBytes >= 16 - Bits,
+                  "the spare groups must hold what the last lane reads beyond its pixels");
+    StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP {
+        const uint8_t* p = in + i * Bits / 8;
+        store(i, UnpackWords16<Bits>(p, p + Bits), UnpackWords16<Bits>(p + 2 * Bits, p + 3 * Bits));
+    });
+}
+
+template <unsigned Bits>
+ZLV_AVX2 void DecodeGreyPackedAvx2(GreyRun<uint16_t>& run, const uint8_t* in, size_t n)
+{
+    UnpackSteps<Bits>(in, n, [&](size_t i, __m256i first, __m256i second) ZLV_AVX2_STEP {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i + 16), second);
+    });
+}
+
+template <unsigned Bits>
+ZLV_AVX2 void DecodeGreyPackedBytesAvx2(GreyRun<uint8_t>& run, const uint8_t* in, size_t n)
+{
+    UnpackSteps<Bits>(in, n, [&](size_t i, __m256i first, __m256i second) ZLV_AVX2_STEP {
+        const __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(first, Bits - 8), _mm256_srli_epi16(second, Bits - 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), _mm256_permute4x64_epi64(v, 0xD8));
+    });
+}
+
+// 12Packed pairs b0 b1 b2 hold b0 << 4 | (b1 & 15) and b2 << 4 | b1 >> 4. Eight pairs to a register,
+// four to a lane, the second lane loaded from byte 8 so that it ends at the eighth pair's end. As
+// words, each pixel takes its high byte and b1: w = b0 << 8 | b1 gives (w >> 4 & 0xFF0) | (w & 15),
+// w = b2 << 8 | b1 gives w >> 4.
+constexpr ShuffleMask Packed12Mask(bool words)
+{
+    ShuffleMask m{};
+    for (int lane = 0; lane < 2; ++lane)
+        for (int j = 0; j < 8; ++j) {
+            const int at = 4 * lane + 3 * (j / 2), high = at + (j % 2 ? 2 : 0);
+            int8_t* const b = m.bytes + 16 * lane;
+            if (words) {
+                b[2 * j] = static_cast<int8_t>(at + 1);
+                b[2 * j + 1] = static_cast<int8_t>(high);
+            } else {
+                b[j] = static_cast<int8_t>(high);
+                b[j + 8] = -128;
+            }
+        }
+    return m;
+}
+constexpr ShuffleMask kPacked12Words = Packed12Mask(true), kPacked12HighBytes = Packed12Mask(false);
+
+ZLV_AVX2_INLINE __m256i Load12PackedPairs(const uint8_t* p) { return LoadLanes(p, p + 8); }
+
+ZLV_AVX2 void DecodeGrey12PackedAvx2(GreyRun<uint16_t>& run, const uint8_t* in, size_t n)
+{
+    // Even pixels keep (w >> 4) & 0xFF0 and w & 15, odd ones all of w >> 4.
+    const __m256i keepShifted = _mm256_set1_epi32(static_cast<int>(0xFFFF0FF0u));
+    const __m256i keepLow = _mm256_set1_epi32(0x0000000F);
+    StepsToEnd<16>(0, n, [&](size_t i) ZLV_AVX2_STEP {
+        const __m256i w = _mm256_shuffle_epi8(Load12PackedPairs(in + i / 2 * 3), Mask(kPacked12Words));
+        const __m256i v = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(w, 4), keepShifted), _mm256_and_si256(w, keepLow));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), v);
+    });
+}
+
+ZLV_AVX2 void DecodeGrey12PackedBytesAvx2(GreyRun<uint8_t>& run, const uint8_t* in, size_t n)
+{
+    StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP {
+        const uint8_t* p = in + i / 2 * 3;
+        // Each lane's eight high bytes in its low half: pixels 0-7 | 8-15 and 16-23 | 24-31.
+        const __m256i first = _mm256_shuffle_epi8(Load12PackedPairs(p), Mask(kPacked12HighBytes));
+        const __m256i second = _mm256_shuffle_epi8(Load12PackedPairs(p + 24), Mask(kPacked12HighBytes));
+        const __m256i v = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(first, second), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), v);
     });
 }
 
@@ -84,6 +165,25 @@ DecodeInto<GreyRun<uint8_t>> DecodeGreyWordBytesSpan(unsigned drop, unsigned shi
     case 8: return BytesOf<8>(shift, swapped);
     default: return nullptr;
     }
+}
+
+DecodeInto<GreyRun<uint16_t>> DecodeGreyPackedSpan(unsigned bits)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return bits == 10 ? DecodeGreyPackedAvx2<10> : bits == 12 ? DecodeGreyPackedAvx2<12> : nullptr;
+}
+
+DecodeInto<GreyRun<uint8_t>> DecodeGreyPackedBytesSpan(unsigned bits)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return bits == 10 ? DecodeGreyPackedBytesAvx2<10> : bits == 12 ? DecodeGreyPackedBytesAvx2<12> : nullptr;
+}
+
+DecodeInto<GreyRun<uint16_t>> DecodeGrey12PackedSpan() { return CpuHasAvx2() ? DecodeGrey12PackedAvx2 : nullptr; }
+
+DecodeInto<GreyRun<uint8_t>> DecodeGrey12PackedBytesSpan()
+{
+    return CpuHasAvx2() ? DecodeGrey12PackedBytesAvx2 : nullptr;
 }
 
 }  // namespace zlv

@@ -15,4 +15,13 @@ namespace zlv {
 DecodeInto<GreyRun<uint16_t>> DecodeGreyWordsSpan(unsigned shift, bool swapped);
 DecodeInto<GreyRun<uint8_t>> DecodeGreyWordBytesSpan(unsigned drop, unsigned shift, bool swapped);
 
+// 10p or 12p streams from a group's first byte: the whole samples, or their top 8 bits. Each reads up
+// to 16 - bits bytes past its last pixel, which this many spare groups of either packing hold.
+inline constexpr size_t kPackedSpareGroups = 2;
+DecodeInto<GreyRun<uint16_t>> DecodeGreyPackedSpan(unsigned bits);
+DecodeInto<GreyRun<uint8_t>> DecodeGreyPackedBytesSpan(unsigned bits);
+// 12Packed pairs (an even count of pixels): the 12-bit samples, or their high bytes.
+DecodeInto<GreyRun<uint16_t>> DecodeGrey12PackedSpan();
+DecodeInto<GreyRun<uint8_t>> DecodeGrey12PackedBytesSpan();
+
 }  // namespace zlv

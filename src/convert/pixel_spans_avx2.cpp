@@ -291,20 +291,6 @@ ZLV_AVX2 void DecodeColor3Avx2(DecodedRun& run, const uint8_t* in, size_t n)
     });
 }
 
-// Sixteen pixels: eight from the bytes at `low`, eight from those at `high`.
-template <unsigned Bits>
-ZLV_AVX2 inline __m256i UnpackWords16(const uint8_t* low, const uint8_t* high)
-{
-    const PackedLayout& layout = PackedLayoutOf<Bits>();
-    const __m256i words = _mm256_shuffle_epi8(LoadLanes(low, high), Mask(layout.gather));
-    const __m256i factors = _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.shift));
-    const __m256i shifted = _mm256_mulhi_epu16(words, factors);
-    // Words whose factor is 0 (bit offset 0) keep their value.
-    const __m256i unshifted = _mm256_cmpeq_epi16(factors, _mm256_setzero_si256());
-    const __m256i value = _mm256_blendv_epi8(shifted, words, unshifted);
-    return _mm256_and_si256(value, _mm256_set1_epi16(static_cast<short>((1u << Bits) - 1)));
-}
-
 // Groups of eight pixels (10 or 12 bytes) a lane; each step reads up to 16 bytes from a lane's start,
 // so it stops while a whole spare group of the span lies beyond what the step uses.
 template <unsigned Bits, bool Bytes>

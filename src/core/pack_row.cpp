@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "core/pack_step_avx2.h"
@@ -25,6 +26,14 @@ ZLV_AVX2 void PackRunAvx2(uint8_t* out, const uint8_t* r, const uint8_t* g, cons
         return;
     }
     constexpr size_t kBytes = BytesPerOutputPixel(Code);  // two for a YUV 4:2:2 pixel
+    constexpr OutputFormat f = kOutputFormats[Code];
+    if constexpr (f.channels == 1 && f.bits == 8) {
+        // A grey run's luma is the grey itself.
+        if (r == g && g == b) {
+            std::memcpy(out, r, n);
+            return;
+        }
+    }
     StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP {
         PackStep<Code>(out + i * kBytes, Load(r + i), Load(g + i), Load(b + i));
     });

@@ -133,6 +133,8 @@ struct LumaWeights {
     static_assert(kRed < 128 && kBlue < 128 && 255 * (kRed + kBlue) <= 32767 &&
                       255 * (kRed + kGreen + kBlue) + kRound <= 65535,
                   "the luma weights must fit the vector luma");
+    // So a grey run may be stored as it is.
+    static_assert(kRed + kGreen + kBlue == 256 && kRound < 256, "the luma of equal channels must be the channel");
 };
 
 // Luma of 32 pixels from their red, green and blue bytes. Red and blue are weighed together by one
@@ -287,6 +289,21 @@ constexpr const PackedLayout& PackedLayoutOf()
         return kPacked10;
     else
         return kPacked12;
+}
+
+// Sixteen 10p or 12p pixels as words: eight from the bytes at `low`, eight from those at `high`. Each
+// lane reads 16 bytes, 16 - Bits more than its pixels hold.
+template <unsigned Bits>
+ZLV_AVX2_INLINE __m256i UnpackWords16(const uint8_t* low, const uint8_t* high)
+{
+    const PackedLayout& layout = PackedLayoutOf<Bits>();
+    const __m256i words = _mm256_shuffle_epi8(LoadLanes(low, high), Mask(layout.gather));
+    const __m256i factors = _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.shift));
+    const __m256i shifted = _mm256_mulhi_epu16(words, factors);
+    // Words whose factor is 0 (bit offset 0) keep their value.
+    const __m256i unshifted = _mm256_cmpeq_epi16(factors, _mm256_setzero_si256());
+    const __m256i value = _mm256_blendv_epi8(shifted, words, unshifted);
+    return _mm256_and_si256(value, _mm256_set1_epi16(static_cast<short>((1u << Bits) - 1)));
 }
 
 }  // namespace
