@@ -134,6 +134,175 @@ ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* da
         });
 }
 
+// 12p rows straight into 3-byte pixels, with no unpacked copy. A step of 32 pixels from x (x even) is
+// three stores of 32 bytes, each lane one 16-byte chunk of the output (5 or 6 pixels), built from 16
+// bytes of each row loaded where that chunk's samples lie. A row's samples alternate between starting at
+// bit 0 of a byte (their top 8 bits straddle two bytes) and at bit 4 (their top 8 bits are a whole byte),
+// and which comes first is the parity of the row's first sample; x even keeps it for every step. First
+// and second colours are picked as bytes: whole bytes from the row, straddling ones from the row moved
+// right by 4 bits in 64-bit lanes (right for every byte but the top one of a lane, which the loads keep
+// clear of). Greens take the two samples as 16-bit words at the top of their words, the halved sum's top
+// byte being the plain rule's (G1 + G2) >> 9.
+struct P12Step {
+    ShuffleMask oddA[3], evenB[3];         // per store: the words of A[x | 1] and B[x + (x & 1)] of its greens
+    ShuffleMask first[3], second[3], green[3];  // per store: where each output byte comes from
+    int fromA[6], fromB[6];                // per chunk: the byte, from the step's start, of its 16-byte load
+    int readA, readB;                      // bytes a step reads from the start of each row's step
+};
+
+constexpr int P12Byte(int i, int parity) { return (12 * i + 4 * parity) / 8; }
+constexpr bool P12Straddles(int i, int parity) { return (12 * i + 4 * parity) % 8 == 0; }
+
+// The step of rows whose first samples have parities `parityA` and `parityB`.
+constexpr P12Step MakeP12Step(int parityA, int parityB, bool firstLeads)
+{
+    P12Step t{};
+    enum Role { First, Green, Second };
+    auto roleOf = [&](int channel) { return channel == 1 ? Green : (channel == 0) == firstLeads ? First : Second; };
+    for (int c = 0; c < 6; ++c) {
+        // The bytes of each row that the chunk's output bytes need, and those picked after the 4-bit move.
+        int lowA = 1000, highA = -1, lowB = 1000, highB = -1;
+        int movedA[16] = {}, movedB[16] = {}, nMovedA = 0, nMovedB = 0;
+        auto needA = [&](int b) { lowA = b < lowA ? b : lowA; highA = b > highA ? b : highA; };
+        auto needB = [&](int b) { lowB = b < lowB ? b : lowB; highB = b > highB ? b : highB; };
+        for (int j = 0; j < 16; ++j) {
+            const int p = (16 * c + j) / 3, even = p + (p & 1), odd = p | 1;
+            switch (roleOf((16 * c + j) % 3)) {
+            case First:
+                needA(P12Byte(even, parityA) + 1);
+                if (P12Straddles(even, parityA)) needA(movedA[nMovedA++] = P12Byte(even, parityA));
+                break;
+            case Second:
+                needB(P12Byte(odd, parityB) + 1);
+                if (P12Straddles(odd, parityB)) needB(movedB[nMovedB++] = P12Byte(odd, parityB));
+                break;
+            case Green:
+                needA(P12Byte(odd, parityA));
+                needA(P12Byte(odd, parityA) + 1);
+                needB(P12Byte(even, parityB));
+                needB(P12Byte(even, parityB) + 1);
+                break;
+            }
+        }
+        // The first load start that holds every byte needed and keeps moved bytes off a lane's top byte.
+        auto startOf = [](int low, int high, const int* moved, int nMoved) {
+            for (int s = high - 15 > 0 ? high - 15 : 0; s <= low; ++s) {
+                bool clear = true;
+                for (int m = 0; m < nMoved; ++m) clear = clear && (moved[m] - s) % 8 != 7;
+                if (clear) return s;
+            }
+            return -1;
+        };
+        t.fromA[c] = startOf(lowA, highA, movedA, nMovedA);
+        t.fromB[c] = startOf(lowB, highB, movedB, nMovedB);
+        t.readA = t.fromA[c] + 16 > t.readA ? t.fromA[c] + 16 : t.readA;
+        t.readB = t.fromB[c] + 16 > t.readB ? t.fromB[c] + 16 : t.readB;
+    }
+    for (int k = 0; k < 3; ++k)
+        for (int lane = 0; lane < 2; ++lane) {
+            const int c = 2 * k + lane, sA = t.fromA[c], sB = t.fromB[c];
+            int word = 0;
+            for (int m = 16 * lane; m < 16 * lane + 16; ++m)
+                t.first[k].bytes[m] = t.second[k].bytes[m] = t.green[k].bytes[m] = t.oddA[k].bytes[m] =
+                    t.evenB[k].bytes[m] = -128;
+            for (int j = 0; j < 16; ++j) {
+                const int m = 16 * lane + j, p = (16 * c + j) / 3, even = p + (p & 1), odd = p | 1;
+                switch (roleOf((16 * c + j) % 3)) {
+                case First:
+                    t.first[k].bytes[m] = static_cast<int8_t>(P12Byte(even, parityA) - sA + !P12Straddles(even, parityA));
+                    break;
+                case Second:
+                    t.second[k].bytes[m] = static_cast<int8_t>(P12Byte(odd, parityB) - sB + !P12Straddles(odd, parityB));
+                    break;
+                case Green: {
+                    const int w = 16 * lane + 2 * word++;
+                    t.oddA[k].bytes[w] = static_cast<int8_t>(P12Byte(odd, parityA) - sA);
+                    t.oddA[k].bytes[w + 1] = static_cast<int8_t>(P12Byte(odd, parityA) - sA + 1);
+                    t.evenB[k].bytes[w] = static_cast<int8_t>(P12Byte(even, parityB) - sB);
+                    t.evenB[k].bytes[w + 1] = static_cast<int8_t>(P12Byte(even, parityB) - sB + 1);
+                    t.green[k].bytes[m] = static_cast<int8_t>(w + 1 - 16 * lane);
+                    break;
+                }
+                }
+            }
+        }
+    return t;
+}
+
+constexpr bool HasEveryLoad(const P12Step& t)
+{
+    for (int c = 0; c < 6; ++c)
+        if (t.fromA[c] < 0 || t.fromB[c] < 0) return false;
+    return true;
+}
+
+template <int ParityA, int ParityB, bool FirstLeads>
+inline constexpr P12Step kP12Step = MakeP12Step(ParityA, ParityB, FirstLeads);
+
+// A 12p sample's 16-bit word moved to the top of it: a straddling one up by 4, the other cut below.
+template <bool Straddles>
+ZLV_AVX2_INLINE __m256i TopOfWord(__m256i w)
+{
+    return Straddles ? _mm256_slli_epi16(w, 4) : _mm256_and_si256(w, _mm256_set1_epi16(static_cast<short>(0xFFF0)));
+}
+
+// Pixels [0, n) of a row pair, n even and at most width - 2, where every step's reads stay inside the
+// bytes of both rows' first `width` samples; 0 where that leaves fewer than 32.
+template <int ParityA, int ParityB, bool FirstLeads>
+ZLV_AVX2 size_t DemosaicP12RowTo3BytesAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA, uint64_t firstB,
+                                           size_t width)
+{
+    constexpr const P12Step& t = kP12Step<ParityA, ParityB, FirstLeads>;
+    static_assert(HasEveryLoad(t), "a chunk whose bytes no 16-byte load holds");
+    const uint8_t* const a = data + firstA * 12 / 8;
+    const uint8_t* const b = data + firstB * 12 / 8;
+    const size_t bytesA = static_cast<size_t>(((firstA + width) * 12 + 7) / 8 - firstA * 12 / 8);
+    const size_t bytesB = static_cast<size_t>(((firstB + width) * 12 + 7) / 8 - firstB * 12 / 8);
+    const size_t readA = static_cast<size_t>(t.readA), readB = static_cast<size_t>(t.readB);
+    if (width < 34 || bytesA < readA || bytesB < readB) return 0;
+    // The last step start x whose reads (from byte 3x/2) stay inside both rows.
+    const size_t lastA = (bytesA - readA) * 2 / 3, lastB = (bytesB - readB) * 2 / 3;
+    const size_t last = (lastA < lastB ? lastA : lastB) & ~size_t{1};
+    const size_t n = last + 32 < width - 2 ? last + 32 : width - 2;
+    if (n < 32) return 0;
+    return StepsToEnd<32>(0, n, [&](size_t x) ZLV_AVX2_STEP {
+        const uint8_t* const pa = a + x / 2 * 3;
+        const uint8_t* const pb = b + x / 2 * 3;
+        for (int k = 0; k < 3; ++k) {
+            const __m256i rowA = LoadLanes(pa + t.fromA[2 * k], pa + t.fromA[2 * k + 1]);
+            const __m256i rowB = LoadLanes(pb + t.fromB[2 * k], pb + t.fromB[2 * k + 1]);
+            const __m256i firsts = ParityA == 0 ? _mm256_srli_epi64(rowA, 4) : rowA;
+            const __m256i seconds = ParityB == 1 ? _mm256_srli_epi64(rowB, 4) : rowB;
+            const __m256i green = _mm256_avg_epu16(TopOfWord<ParityA == 1>(_mm256_shuffle_epi8(rowA, Mask(t.oddA[k]))),
+                                                   TopOfWord<ParityB == 0>(_mm256_shuffle_epi8(rowB, Mask(t.evenB[k]))));
+            const __m256i pixels = _mm256_or_si256(
+                _mm256_or_si256(_mm256_shuffle_epi8(firsts, Mask(t.first[k])), _mm256_shuffle_epi8(seconds, Mask(t.second[k]))),
+                _mm256_shuffle_epi8(green, Mask(t.green[k])));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * x + 32 * k), pixels);
+        }
+    });
+}
+
+template <bool FirstLeads>
+ZLV_AVX2 size_t DemosaicP12RowOfParities(uint8_t* out, const uint8_t* data, uint64_t firstA, uint64_t firstB,
+                                         size_t width)
+{
+    // Rows of an even width all start at even samples; those of an odd width alternate.
+    switch ((firstA & 1) << 1 | (firstB & 1)) {
+    case 0: return DemosaicP12RowTo3BytesAvx2<0, 0, FirstLeads>(out, data, firstA, firstB, width);
+    case 1: return DemosaicP12RowTo3BytesAvx2<0, 1, FirstLeads>(out, data, firstA, firstB, width);
+    case 2: return DemosaicP12RowTo3BytesAvx2<1, 0, FirstLeads>(out, data, firstA, firstB, width);
+    default: return 0;  // two adjacent rows never both start at odd samples
+    }
+}
+
+ZLV_AVX2 size_t DemosaicP12Row2x2To3BytesAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA, uint64_t firstB,
+                                              size_t width, bool firstLeads)
+{
+    return firstLeads ? DemosaicP12RowOfParities<true>(out, data, firstA, firstB, width)
+                      : DemosaicP12RowOfParities<false>(out, data, firstA, firstB, width);
+}
+
 // The high bytes of 12Packed pairs (bytes 0 and 2 of each): a lane of four pairs (12 bytes) puts its
 // eight to bytes 0-7, or with `up` to bytes 8-15.
 constexpr ShuffleMask PackedHighBytesMask(bool up)
@@ -218,7 +387,7 @@ VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits)
     if (!CpuHasAvx2()) return nullptr;
     switch (bits) {
     case 10: return DemosaicStreamRow2x2To3BytesAvx2<10>;
-    case 12: return DemosaicStreamRow2x2To3BytesAvx2<12>;
+    case 12: return DemosaicP12Row2x2To3BytesAvx2;
     default: return nullptr;
     }
 }
