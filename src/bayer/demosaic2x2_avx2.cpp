@@ -139,101 +139,111 @@ ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* da
 // bytes of each row loaded where that chunk's samples lie. A row's samples alternate between starting at
 // bit 0 of a byte (their top 8 bits straddle two bytes) and at bit 4 (their top 8 bits are a whole byte),
 // and which comes first is the parity of the row's first sample; x even keeps it for every step. First
-// and second colours are picked as bytes: whole bytes from the row, straddling ones from the row moved
-// right by 4 bits in 64-bit lanes (right for every byte but the top one of a lane, which the loads keep
-// clear of). Greens take the two samples as 16-bit words at the top of their words, the halved sum's top
-// byte being the plain rule's (G1 + G2) >> 9.
+// and second colours are whole bytes of the row, or straddling ones of the row moved right by 4 bits in
+// 64-bit lanes (right for every byte but the top one of a lane, which the loads keep clear of). Greens
+// take the two samples as 16-bit words at the top of their words, the halved sum's top byte being the
+// plain rule's (G1 + G2) >> 9. The loads and the greens' words are placed so that firsts, seconds and
+// greens sit at different bytes of a lane: blended into one register, one shuffle gives the pixels.
 struct P12Step {
-    ShuffleMask oddA[3], evenB[3];         // per store: the words of A[x | 1] and B[x + (x & 1)] of its greens
-    ShuffleMask first[3], second[3], green[3];  // per store: where each output byte comes from
-    int fromA[6], fromB[6];                // per chunk: the byte, from the step's start, of its 16-byte load
-    int readA, readB;                      // bytes a step reads from the start of each row's step
+    ShuffleMask oddA[3], evenB[3];  // per store: the words of A[x | 1] and B[x + (x & 1)] of its greens
+    ShuffleMask second[3], green[3];  // per store: the bytes the seconds and greens replace among the firsts
+    ShuffleMask pixels[3];            // per store: the byte of that blend each output byte is
+    int fromA[6], fromB[6];           // per chunk: the byte, from the step's start, of its 16-byte load
+    int readA, readB;                 // bytes a step reads from the start of each row's step
+    bool placed;                      // every chunk found its loads and words
 };
 
 constexpr int P12Byte(int i, int parity) { return (12 * i + 4 * parity) / 8; }
 constexpr bool P12Straddles(int i, int parity) { return (12 * i + 4 * parity) % 8 == 0; }
+// The byte of a 16-byte load from `from` that holds sample i's top 8 bits, once moved where it straddles.
+constexpr int P12TopByte(int i, int parity, int from) { return P12Byte(i, parity) + !P12Straddles(i, parity) - from; }
 
 // The step of rows whose first samples have parities `parityA` and `parityB`.
 constexpr P12Step MakeP12Step(int parityA, int parityB, bool firstLeads)
 {
     P12Step t{};
+    t.placed = true;
     enum Role { First, Green, Second };
-    auto roleOf = [&](int channel) { return channel == 1 ? Green : (channel == 0) == firstLeads ? First : Second; };
+    auto roleOf = [&](int o) { return o % 3 == 1 ? Green : (o % 3 == 0) == firstLeads ? First : Second; };
     for (int c = 0; c < 6; ++c) {
-        // The bytes of each row that the chunk's output bytes need, and those picked after the 4-bit move.
-        int lowA = 1000, highA = -1, lowB = 1000, highB = -1;
-        int movedA[16] = {}, movedB[16] = {}, nMovedA = 0, nMovedB = 0;
+        // The bytes of each row that the chunk's output bytes need.
+        int lowA = 1000, highA = -1, lowB = 1000, highB = -1, greens = 0;
         auto needA = [&](int b) { lowA = b < lowA ? b : lowA; highA = b > highA ? b : highA; };
         auto needB = [&](int b) { lowB = b < lowB ? b : lowB; highB = b > highB ? b : highB; };
-        for (int j = 0; j < 16; ++j) {
-            const int p = (16 * c + j) / 3, even = p + (p & 1), odd = p | 1;
-            switch (roleOf((16 * c + j) % 3)) {
-            case First:
+        for (int o = 16 * c; o < 16 * c + 16; ++o) {
+            const int p = o / 3, even = p + (p & 1), odd = p | 1;
+            if (roleOf(o) == First) {
                 needA(P12Byte(even, parityA) + 1);
-                if (P12Straddles(even, parityA)) needA(movedA[nMovedA++] = P12Byte(even, parityA));
-                break;
-            case Second:
+                if (P12Straddles(even, parityA)) needA(P12Byte(even, parityA));
+            } else if (roleOf(o) == Second) {
                 needB(P12Byte(odd, parityB) + 1);
-                if (P12Straddles(odd, parityB)) needB(movedB[nMovedB++] = P12Byte(odd, parityB));
-                break;
-            case Green:
+                if (P12Straddles(odd, parityB)) needB(P12Byte(odd, parityB));
+            } else {
+                ++greens;
                 needA(P12Byte(odd, parityA));
                 needA(P12Byte(odd, parityA) + 1);
                 needB(P12Byte(even, parityB));
                 needB(P12Byte(even, parityB) + 1);
-                break;
             }
         }
-        // The first load start that holds every byte needed and keeps moved bytes off a lane's top byte.
-        auto startOf = [](int low, int high, const int* moved, int nMoved) {
-            for (int s = high - 15 > 0 ? high - 15 : 0; s <= low; ++s) {
-                bool clear = true;
-                for (int m = 0; m < nMoved; ++m) clear = clear && (moved[m] - s) % 8 != 7;
-                if (clear) return s;
+        // The first pair of load starts that hold every byte needed, keep moved bytes off a lane's top
+        // byte and keep firsts and seconds apart, with room left at odd bytes for the greens' top bytes.
+        bool found = false;
+        for (int sA = highA - 15 > 0 ? highA - 15 : 0; sA <= lowA && !found; ++sA)
+            for (int sB = highB - 15 > 0 ? highB - 15 : 0; sB <= lowB && !found; ++sB) {
+                int owner[16] = {};  // 0 free, 1 a first, 2 a second, 3 a green
+                bool fits = true;
+                for (int o = 16 * c; o < 16 * c + 16; ++o) {
+                    const int p = o / 3, even = p + (p & 1), odd = p | 1;
+                    if (roleOf(o) == First) {
+                        const int at = P12TopByte(even, parityA, sA);
+                        fits = fits && !(P12Straddles(even, parityA) && at % 8 == 7) && owner[at] != 2;
+                        owner[at] = 1;
+                    } else if (roleOf(o) == Second) {
+                        const int at = P12TopByte(odd, parityB, sB);
+                        fits = fits && !(P12Straddles(odd, parityB) && at % 8 == 7) && owner[at] != 1;
+                        owner[at] = 2;
+                    }
+                }
+                int freeOdd = 0;
+                for (int b = 1; b < 16; b += 2) freeOdd += owner[b] == 0;
+                if (!fits || freeOdd < greens) continue;
+                found = true;
+                t.fromA[c] = sA;
+                t.fromB[c] = sB;
+                t.readA = sA + 16 > t.readA ? sA + 16 : t.readA;
+                t.readB = sB + 16 > t.readB ? sB + 16 : t.readB;
+                // The masks of this chunk's lane.
+                const int k = c / 2, lane = 16 * (c % 2);
+                for (int m = lane; m < lane + 16; ++m) {
+                    t.oddA[k].bytes[m] = t.evenB[k].bytes[m] = -128;
+                    t.second[k].bytes[m] = t.green[k].bytes[m] = 0;
+                }
+                int word = 0;
+                for (int o = 16 * c; o < 16 * c + 16; ++o) {
+                    const int p = o / 3, even = p + (p & 1), odd = p | 1;
+                    int at = 0;
+                    if (roleOf(o) == First) {
+                        at = P12TopByte(even, parityA, sA);
+                    } else if (roleOf(o) == Second) {
+                        at = P12TopByte(odd, parityB, sB);
+                        t.second[k].bytes[lane + at] = -128;
+                    } else {
+                        while (owner[2 * word + 1] != 0) ++word;
+                        at = 2 * word + 1;
+                        owner[at] = 3;
+                        t.oddA[k].bytes[lane + at - 1] = static_cast<int8_t>(P12Byte(odd, parityA) - sA);
+                        t.oddA[k].bytes[lane + at] = static_cast<int8_t>(P12Byte(odd, parityA) - sA + 1);
+                        t.evenB[k].bytes[lane + at - 1] = static_cast<int8_t>(P12Byte(even, parityB) - sB);
+                        t.evenB[k].bytes[lane + at] = static_cast<int8_t>(P12Byte(even, parityB) - sB + 1);
+                        t.green[k].bytes[lane + at] = -128;
+                    }
+                    t.pixels[k].bytes[lane + o - 16 * c] = static_cast<int8_t>(at);
+                }
             }
-            return -1;
-        };
-        t.fromA[c] = startOf(lowA, highA, movedA, nMovedA);
-        t.fromB[c] = startOf(lowB, highB, movedB, nMovedB);
-        t.readA = t.fromA[c] + 16 > t.readA ? t.fromA[c] + 16 : t.readA;
-        t.readB = t.fromB[c] + 16 > t.readB ? t.fromB[c] + 16 : t.readB;
+        t.placed = t.placed && found;
     }
-    for (int k = 0; k < 3; ++k)
-        for (int lane = 0; lane < 2; ++lane) {
-            const int c = 2 * k + lane, sA = t.fromA[c], sB = t.fromB[c];
-            int word = 0;
-            for (int m = 16 * lane; m < 16 * lane + 16; ++m)
-                t.first[k].bytes[m] = t.second[k].bytes[m] = t.green[k].bytes[m] = t.oddA[k].bytes[m] =
-                    t.evenB[k].bytes[m] = -128;
-            for (int j = 0; j < 16; ++j) {
-                const int m = 16 * lane + j, p = (16 * c + j) / 3, even = p + (p & 1), odd = p | 1;
-                switch (roleOf((16 * c + j) % 3)) {
-                case First:
-                    t.first[k].bytes[m] = static_cast<int8_t>(P12Byte(even, parityA) - sA + !P12Straddles(even, parityA));
-                    break;
-                case Second:
-                    t.second[k].bytes[m] = static_cast<int8_t>(P12Byte(odd, parityB) - sB + !P12Straddles(odd, parityB));
-                    break;
-                case Green: {
-                    const int w = 16 * lane + 2 * word++;
-                    t.oddA[k].bytes[w] = static_cast<int8_t>(P12Byte(odd, parityA) - sA);
-                    t.oddA[k].bytes[w + 1] = static_cast<int8_t>(P12Byte(odd, parityA) - sA + 1);
-                    t.evenB[k].bytes[w] = static_cast<int8_t>(P12Byte(even, parityB) - sB);
-                    t.evenB[k].bytes[w + 1] = static_cast<int8_t>(P12Byte(even, parityB) - sB + 1);
-                    t.green[k].bytes[m] = static_cast<int8_t>(w + 1 - 16 * lane);
-                    break;
-                }
-                }
-            }
-        }
     return t;
-}
-
-constexpr bool HasEveryLoad(const P12Step& t)
-{
-    for (int c = 0; c < 6; ++c)
-        if (t.fromA[c] < 0 || t.fromB[c] < 0) return false;
-    return true;
 }
 
 template <int ParityA, int ParityB, bool FirstLeads>
@@ -253,7 +263,7 @@ ZLV_AVX2 size_t DemosaicP12RowTo3BytesAvx2(uint8_t* out, const uint8_t* data, ui
                                            size_t width)
 {
     constexpr const P12Step& t = kP12Step<ParityA, ParityB, FirstLeads>;
-    static_assert(HasEveryLoad(t), "a chunk whose bytes no 16-byte load holds");
+    static_assert(t.placed, "a chunk whose bytes no pair of 16-byte loads holds apart");
     const uint8_t* const a = data + firstA * 12 / 8;
     const uint8_t* const b = data + firstB * 12 / 8;
     const size_t bytesA = static_cast<size_t>(((firstA + width) * 12 + 7) / 8 - firstA * 12 / 8);
@@ -275,9 +285,9 @@ ZLV_AVX2 size_t DemosaicP12RowTo3BytesAvx2(uint8_t* out, const uint8_t* data, ui
             const __m256i seconds = ParityB == 1 ? _mm256_srli_epi64(rowB, 4) : rowB;
             const __m256i green = _mm256_avg_epu16(TopOfWord<ParityA == 1>(_mm256_shuffle_epi8(rowA, Mask(t.oddA[k]))),
                                                    TopOfWord<ParityB == 0>(_mm256_shuffle_epi8(rowB, Mask(t.evenB[k]))));
-            const __m256i pixels = _mm256_or_si256(
-                _mm256_or_si256(_mm256_shuffle_epi8(firsts, Mask(t.first[k])), _mm256_shuffle_epi8(seconds, Mask(t.second[k]))),
-                _mm256_shuffle_epi8(green, Mask(t.green[k])));
+            const __m256i merged = _mm256_blendv_epi8(_mm256_blendv_epi8(firsts, seconds, Mask(t.second[k])), green,
+                                                      Mask(t.green[k]));
+            const __m256i pixels = _mm256_shuffle_epi8(merged, Mask(t.pixels[k]));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * x + 32 * k), pixels);
         }
     });
