@@ -1,6 +1,7 @@
 // The 2x2 demosaics of packed Bayer data (12Packed pairs, 12p and 10p bit streams) against their
 // per-pixel reference, with their refusals, worked numbers, border rules and the dispatcher's routes.
 #include <gtest/gtest.h>
+#include <zlv/kez.h>
 #include <zlv/zlv.h>
 
 #include <algorithm>
@@ -47,6 +48,8 @@ struct Size {
 // spread unevenly over 7 threads; the last image is large enough to be split among all of them.
 const Size kSizes[] = {{2, 2},  {2, 8},  {4, 4},   {6, 2},   {6, 6},   {12, 4},  {18, 10},  {44, 6},
                        {62, 4}, {100, 2}, {130, 8}, {322, 6}, {530, 4}, {1042, 4}, {258, 70}};
+// The narrowest bit-stream rows with a vector step.
+const Size kStreamSizes[] = {{34, 4}, {36, 6}};
 
 bool IsColourWordCode(const PackingCase& p, uint32_t code)
 {
@@ -75,7 +78,9 @@ void ExpectMatchesReference(const PackingCase& p, uint32_t seed)
         if (!zlvref::BayerPackedCodeServed(p.packing, code)) continue;
         for (uint32_t pattern : kPatterns) {
             bool failed = false;
-            for (const Size& size : kSizes) {
+            std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+            if (p.packing != BayerPacking::Packed12) sizes.insert(sizes.end(), std::begin(kStreamSizes), std::end(kStreamSizes));
+            for (const Size& size : sizes) {
                 // The large image is there for the parallel split; patterns 1 and 2 (red at odd rows, at odd
                 // columns) suffice for it.
                 if (size_t(size.width) * size.height >= kLargeImagePixels && pattern != 1 && pattern != 2) continue;
@@ -122,6 +127,45 @@ TEST(PackedBayerDemosaic, P12MatchesReferenceOnEveryCodePatternSizeAndThreadCoun
 TEST(PackedBayerDemosaic, P10MatchesReferenceOnEveryCodePatternSizeAndThreadCount)
 {
     ExpectMatchesReference(kPackings[2], 27000);
+}
+
+// Odd widths, which only the legacy entries take: a 12p row then starts at either half of a byte and a
+// 10p row at any bit of its group, and rows of both kinds meet in one window.
+TEST(PackedBayerDemosaic, BitStreamsOfOddWidthsMatchReference)
+{
+    struct Stream {
+        BayerPacking packing;
+        const char* name;
+        decltype(&KEZ_Raw12pImageTransform) transform;
+    };
+    const Stream streams[] = {{BayerPacking::P12, "12p", KEZ_Raw12pImageTransform},
+                              {BayerPacking::P10, "10p", KEZ_Raw10pImageTransform}};
+    const Size sizes[] = {{35, 4}, {37, 3}, {67, 5}, {99, 8}, {301, 3}, {1001, 4}};
+    uint32_t seed = 37000;
+    for (const Stream& stream : streams)
+        for (uint32_t code = 0; code <= 5; ++code)
+            for (uint32_t pattern : kPatterns)
+                for (const Size& size : sizes) {
+                    const size_t bits = size_t(size.width) * size.height * zlvref::BayerPackingDepth(stream.packing);
+                    const Bytes src = RandomBytes((bits + 7) / 8, ++seed);
+                    const Bytes prefill = RandomBytes(ImageBytes(code, size.width, size.height), ++seed);
+                    Bytes expected = prefill;
+                    ASSERT_TRUE(zlvref::RefPackedBayerDemosaic(expected, src, stream.packing, size.width, size.height,
+                                                               code, pattern));
+                    for (int threads : {1, 3}) {
+                        ScopedThreadCount scoped(threads);
+                        const GuardedRun run = RunGuarded(src, prefill, kPlacements[threads == 1 ? 0 : 1],
+                                                          [&](uint8_t* d, const uint8_t* s) {
+                                                              return stream.transform(d, s, size.width, size.height,
+                                                                                      code, pattern);
+                                                          });
+                        const auto same = SameBytes(expected, run.dst(), size.width * PixelBytes(code));
+                        EXPECT_TRUE(run.status == 0 && same && run.canariesIntact && run.sourceIntact)
+                            << stream.name << ", code " << code << ", pattern " << pattern << ", " << size.width
+                            << "x" << size.height << ", " << threads << " threads: status " << run.status << ", "
+                            << same.message();
+                    }
+                }
 }
 
 // Every output code against every bits-used value: only the colour word codes look at the bits used.

@@ -152,8 +152,11 @@ inline Rgb Window2x2(const typename Samples::Row& a, const typename Samples::Row
     return FirstIsRed ? Rgb{first, green, second} : Rgb{second, green, first};
 }
 
+// Folded into the row loop: a call would pass rows of wider readers (a bit stream's row is three words)
+// through the stack on every row.
 template <class Samples, bool FirstIsRed, LastColumn Tail, class Sink>
-void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b, size_t width)
+__attribute__((always_inline)) inline void DemosaicRow2x2(Sink sink, typename Samples::Row a, typename Samples::Row b,
+                                                          size_t width)
 {
     // The pair of even x: pixel x from the window at x, pixel x+1 from the one at x+1 (even column x+2).
     auto putPair = [&](size_t x) {

@@ -134,6 +134,185 @@ ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* da
         });
 }
 
+// 12p rows straight into 3-byte pixels, with no unpacked copy. A step of 32 pixels from x (x even) is
+// three stores of 32 bytes, each lane one 16-byte chunk of the output (5 or 6 pixels), built from 16
+// bytes of each row loaded where that chunk's samples lie. A row's samples alternate between starting at
+// bit 0 of a byte (their top 8 bits straddle two bytes) and at bit 4 (their top 8 bits are a whole byte),
+// and which comes first is the parity of the row's first sample; x even keeps it for every step. First
+// and second colours are whole bytes of the row, or straddling ones of the row moved right by 4 bits in
+// 64-bit lanes (right for every byte but the top one of a lane, which the loads keep clear of). Greens
+// take the two samples as 16-bit words at the top of their words, the halved sum's top byte being the
+// plain rule's (G1 + G2) >> 9. The loads and the greens' words are placed so that firsts, seconds and
+// greens sit at different bytes of a lane: blended into one register, one shuffle gives the pixels.
+struct P12Step {
+    ShuffleMask oddA[3], evenB[3];  // per store: the words of A[x | 1] and B[x + (x & 1)] of its greens
+    ShuffleMask second[3], green[3];  // per store: the bytes the seconds and greens replace among the firsts
+    ShuffleMask pixels[3];            // per store: the byte of that blend each output byte is
+    int fromA[6], fromB[6];           // per chunk: the byte, from the step's start, of its 16-byte load
+    int readA, readB;                 // bytes a step reads from the start of each row's step
+    bool placed;                      // every chunk found its loads and words
+};
+
+constexpr int P12Byte(int i, int parity) { return (12 * i + 4 * parity) / 8; }
+constexpr bool P12Straddles(int i, int parity) { return (12 * i + 4 * parity) % 8 == 0; }
+// The byte of a 16-byte load from `from` that holds sample i's top 8 bits, once moved where it straddles.
+constexpr int P12TopByte(int i, int parity, int from) { return P12Byte(i, parity) + !P12Straddles(i, parity) - from; }
+
+// The step of rows whose first samples have parities `parityA` and `parityB`.
+constexpr P12Step MakeP12Step(int parityA, int parityB, bool firstLeads)
+{
+    P12Step t{};
+    t.placed = true;
+    enum Role { First, Green, Second };
+    auto roleOf = [&](int o) { return o % 3 == 1 ? Green : (o % 3 == 0) == firstLeads ? First : Second; };
+    for (int c = 0; c < 6; ++c) {
+        // The bytes of each row that the chunk's output bytes need.
+        int lowA = 1000, highA = -1, lowB = 1000, highB = -1, greens = 0;
+        auto needA = [&](int b) { lowA = b < lowA ? b : lowA; highA = b > highA ? b : highA; };
+        auto needB = [&](int b) { lowB = b < lowB ? b : lowB; highB = b > highB ? b : highB; };
+        for (int o = 16 * c; o < 16 * c + 16; ++o) {
+            const int p = o / 3, even = p + (p & 1), odd = p | 1;
+            if (roleOf(o) == First) {
+                needA(P12Byte(even, parityA) + 1);
+                if (P12Straddles(even, parityA)) needA(P12Byte(even, parityA));
+            } else if (roleOf(o) == Second) {
+                needB(P12Byte(odd, parityB) + 1);
+                if (P12Straddles(odd, parityB)) needB(P12Byte(odd, parityB));
+            } else {
+                ++greens;
+                needA(P12Byte(odd, parityA));
+                needA(P12Byte(odd, parityA) + 1);
+                needB(P12Byte(even, parityB));
+                needB(P12Byte(even, parityB) + 1);
+            }
+        }
+        // The first pair of load starts that hold every byte needed, keep moved bytes off a lane's top
+        // byte and keep firsts and seconds apart, with room left at odd bytes for the greens' top bytes.
+        bool found = false;
+        for (int sA = highA - 15 > 0 ? highA - 15 : 0; sA <= lowA && !found; ++sA)
+            for (int sB = highB - 15 > 0 ? highB - 15 : 0; sB <= lowB && !found; ++sB) {
+                int owner[16] = {};  // 0 free, 1 a first, 2 a second, 3 a green
+                bool fits = true;
+                for (int o = 16 * c; o < 16 * c + 16; ++o) {
+                    const int p = o / 3, even = p + (p & 1), odd = p | 1;
+                    if (roleOf(o) == First) {
+                        const int at = P12TopByte(even, parityA, sA);
+                        fits = fits && !(P12Straddles(even, parityA) && at % 8 == 7) && owner[at] != 2;
+                        owner[at] = 1;
+                    } else if (roleOf(o) == Second) {
+                        const int at = P12TopByte(odd, parityB, sB);
+                        fits = fits && !(P12Straddles(odd, parityB) && at % 8 == 7) && owner[at] != 1;
+                        owner[at] = 2;
+                    }
+                }
+                int freeOdd = 0;
+                for (int b = 1; b < 16; b += 2) freeOdd += owner[b] == 0;
+                if (!fits || freeOdd < greens) continue;
+                found = true;
+                t.fromA[c] = sA;
+                t.fromB[c] = sB;
+                t.readA = sA + 16 > t.readA ? sA + 16 : t.readA;
+                t.readB = sB + 16 > t.readB ? sB + 16 : t.readB;
+                // The masks of this chunk's lane.
+                const int k = c / 2, lane = 16 * (c % 2);
+                for (int m = lane; m < lane + 16; ++m) {
+                    t.oddA[k].bytes[m] = t.evenB[k].bytes[m] = -128;
+                    t.second[k].bytes[m] = t.green[k].bytes[m] = 0;
+                }
+                int word = 0;
+                for (int o = 16 * c; o < 16 * c + 16; ++o) {
+                    const int p = o / 3, even = p + (p & 1), odd = p | 1;
+                    int at = 0;
+                    if (roleOf(o) == First) {
+                        at = P12TopByte(even, parityA, sA);
+                    } else if (roleOf(o) == Second) {
+                        at = P12TopByte(odd, parityB, sB);
+                        t.second[k].bytes[lane + at] = -128;
+                    } else {
+                        while (owner[2 * word + 1] != 0) ++word;
+                        at = 2 * word + 1;
+                        owner[at] = 3;
+                        t.oddA[k].bytes[lane + at - 1] = static_cast<int8_t>(P12Byte(odd, parityA) - sA);
+                        t.oddA[k].bytes[lane + at] = static_cast<int8_t>(P12Byte(odd, parityA) - sA + 1);
+                        t.evenB[k].bytes[lane + at - 1] = static_cast<int8_t>(P12Byte(even, parityB) - sB);
+                        t.evenB[k].bytes[lane + at] = static_cast<int8_t>(P12Byte(even, parityB) - sB + 1);
+                        t.green[k].bytes[lane + at] = -128;
+                    }
+                    t.pixels[k].bytes[lane + o - 16 * c] = static_cast<int8_t>(at);
+                }
+            }
+        t.placed = t.placed && found;
+    }
+    return t;
+}
+
+template <int ParityA, int ParityB, bool FirstLeads>
+inline constexpr P12Step kP12Step = MakeP12Step(ParityA, ParityB, FirstLeads);
+
+// A 12p sample's 16-bit word moved to the top of it: a straddling one up by 4, the other cut below.
+template <bool Straddles>
+ZLV_AVX2_INLINE __m256i TopOfWord(__m256i w)
+{
+    return Straddles ? _mm256_slli_epi16(w, 4) : _mm256_and_si256(w, _mm256_set1_epi16(static_cast<short>(0xFFF0)));
+}
+
+// Pixels [0, n) of a row pair, n even and at most width - 2, where every step's reads stay inside the
+// bytes of both rows' first `width` samples; 0 where that leaves fewer than 32.
+template <int ParityA, int ParityB, bool FirstLeads>
+ZLV_AVX2 size_t DemosaicP12RowTo3BytesAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA, uint64_t firstB,
+                                           size_t width)
+{
+    constexpr const P12Step& t = kP12Step<ParityA, ParityB, FirstLeads>;
+    static_assert(t.placed, "a chunk whose bytes no pair of 16-byte loads holds apart");
+    const uint8_t* const a = data + firstA * 12 / 8;
+    const uint8_t* const b = data + firstB * 12 / 8;
+    const size_t bytesA = static_cast<size_t>(((firstA + width) * 12 + 7) / 8 - firstA * 12 / 8);
+    const size_t bytesB = static_cast<size_t>(((firstB + width) * 12 + 7) / 8 - firstB * 12 / 8);
+    const size_t readA = static_cast<size_t>(t.readA), readB = static_cast<size_t>(t.readB);
+    if (width < 34 || bytesA < readA || bytesB < readB) return 0;
+    // The last step start x whose reads (from byte 3x/2) stay inside both rows.
+    const size_t lastA = (bytesA - readA) * 2 / 3, lastB = (bytesB - readB) * 2 / 3;
+    const size_t last = (lastA < lastB ? lastA : lastB) & ~size_t{1};
+    const size_t n = last + 32 < width - 2 ? last + 32 : width - 2;
+    if (n < 32) return 0;
+    return StepsToEnd<32>(0, n, [&](size_t x) ZLV_AVX2_STEP {
+        const uint8_t* const pa = a + x / 2 * 3;
+        const uint8_t* const pb = b + x / 2 * 3;
+        for (int k = 0; k < 3; ++k) {
+            const __m256i rowA = LoadLanes(pa + t.fromA[2 * k], pa + t.fromA[2 * k + 1]);
+            const __m256i rowB = LoadLanes(pb + t.fromB[2 * k], pb + t.fromB[2 * k + 1]);
+            const __m256i firsts = ParityA == 0 ? _mm256_srli_epi64(rowA, 4) : rowA;
+            const __m256i seconds = ParityB == 1 ? _mm256_srli_epi64(rowB, 4) : rowB;
+            const __m256i green = _mm256_avg_epu16(TopOfWord<ParityA == 1>(_mm256_shuffle_epi8(rowA, Mask(t.oddA[k]))),
+                                                   TopOfWord<ParityB == 0>(_mm256_shuffle_epi8(rowB, Mask(t.evenB[k]))));
+            const __m256i merged = _mm256_blendv_epi8(_mm256_blendv_epi8(firsts, seconds, Mask(t.second[k])), green,
+                                                      Mask(t.green[k]));
+            const __m256i pixels = _mm256_shuffle_epi8(merged, Mask(t.pixels[k]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * x + 32 * k), pixels);
+        }
+    });
+}
+
+template <bool FirstLeads>
+ZLV_AVX2 size_t DemosaicP12RowOfParities(uint8_t* out, const uint8_t* data, uint64_t firstA, uint64_t firstB,
+                                         size_t width)
+{
+    // Rows of an even width all start at even samples; those of an odd width alternate.
+    switch ((firstA & 1) << 1 | (firstB & 1)) {
+    case 0: return DemosaicP12RowTo3BytesAvx2<0, 0, FirstLeads>(out, data, firstA, firstB, width);
+    case 1: return DemosaicP12RowTo3BytesAvx2<0, 1, FirstLeads>(out, data, firstA, firstB, width);
+    case 2: return DemosaicP12RowTo3BytesAvx2<1, 0, FirstLeads>(out, data, firstA, firstB, width);
+    default: return 0;  // two adjacent rows never both start at odd samples
+    }
+}
+
+ZLV_AVX2 size_t DemosaicP12Row2x2To3BytesAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA, uint64_t firstB,
+                                              size_t width, bool firstLeads)
+{
+    return firstLeads ? DemosaicP12RowOfParities<true>(out, data, firstA, firstB, width)
+                      : DemosaicP12RowOfParities<false>(out, data, firstA, firstB, width);
+}
+
 // The high bytes of 12Packed pairs (bytes 0 and 2 of each): a lane of four pairs (12 bytes) puts its
 // eight to bytes 0-7, or with `up` to bytes 8-15.
 constexpr ShuffleMask PackedHighBytesMask(bool up)
@@ -218,7 +397,7 @@ VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits)
     if (!CpuHasAvx2()) return nullptr;
     switch (bits) {
     case 10: return DemosaicStreamRow2x2To3BytesAvx2<10>;
-    case 12: return DemosaicStreamRow2x2To3BytesAvx2<12>;
+    case 12: return DemosaicP12Row2x2To3BytesAvx2;
     default: return nullptr;
     }
 }
