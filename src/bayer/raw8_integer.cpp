@@ -22,18 +22,28 @@
 namespace zlv {
 namespace {
 
-// Stores the window's colour of each demosaiced pixel as Y, U, V bytes in three planes. The arithmetic
-// shifts keep U and V within 0..255 without a clamp.
+// The chroma of one YUV 4:4:4 pixel. The arithmetic shifts keep U and V within 0..255 without a clamp.
+int32_t ChromaUOf(Rgb c)
+{
+    const int32_t r = static_cast<int32_t>(c.r), g = static_cast<int32_t>(c.g), b = static_cast<int32_t>(c.b);
+    return ((128 * b - kYuv444URed * r - kYuv444UGreen * g) >> 8) + 128;
+}
+int32_t ChromaVOf(Rgb c)
+{
+    const int32_t r = static_cast<int32_t>(c.r), g = static_cast<int32_t>(c.g), b = static_cast<int32_t>(c.b);
+    return ((128 * r - kYuv444VGreen * g - kYuv444VBlue * b) >> 8) + 128;
+}
+
+// Stores the window's colour of each demosaiced pixel as Y, U, V bytes in three planes.
 struct YuvPlanesRowSink {
     YuvPlanes row;
     VectorDemosaicPlanesRow vector;
 
     void Store(size_t x, Rgb c)
     {
-        const int32_t r = static_cast<int32_t>(c.r), g = static_cast<int32_t>(c.g), b = static_cast<int32_t>(c.b);
         row.y[x] = static_cast<uint8_t>(LumaOf<Luma::Bt601, 8>(c.r, c.g, c.b));
-        row.u[x] = static_cast<uint8_t>(((128 * b - kYuv444URed * r - kYuv444UGreen * g) >> 8) + 128);
-        row.v[x] = static_cast<uint8_t>(((128 * r - kYuv444VGreen * g - kYuv444VBlue * b) >> 8) + 128);
+        row.u[x] = static_cast<uint8_t>(ChromaUOf(c));
+        row.v[x] = static_cast<uint8_t>(ChromaVOf(c));
     }
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
@@ -175,21 +185,44 @@ struct Yuv444Rows {
     uint32_t pattern;
     VectorDemosaicPlanesRow vector;
 
-    // Pixels [begin, end) of row y (both even) into the planes at `out`, which hold pixel `begin` first;
-    // short of the row's end, two pixels more are written.
-    void Demosaic(YuvPlanes out, size_t y, size_t begin, size_t end) const
+    // The window's rows A and B of row y, and whether its first colour is red.
+    struct Window {
+        const uint8_t *a, *b;
+        bool firstIsRed;
+    };
+    Window WindowOf(size_t y) const
     {
         const size_t window = std::min(y, height - 2);
         const uint8_t* top = raw + window * width;
         const bool redOnTop = ((window + ((pattern >> 1) & 1)) & 1) == 0;
-        const uint8_t* red = (redOnTop ? top : top + width) + begin;
-        const uint8_t* blue = (redOnTop ? top + width : top) + begin;
+        const uint8_t* red = redOnTop ? top : top + width;
+        const uint8_t* blue = redOnTop ? top + width : top;
+        const bool firstIsRed = (pattern & 1) == 0;
+        return firstIsRed ? Window{red, blue, true} : Window{blue, red, false};
+    }
+
+    // Pixels [begin, end) of row y (both even) into the planes at `out`, which hold pixel `begin` first;
+    // short of the row's end, two pixels more are written.
+    void Demosaic(YuvPlanes out, size_t y, size_t begin, size_t end) const
+    {
+        const Window w = WindowOf(y);
         const size_t span = end - begin + (end < width ? 2 : 0);
         const YuvPlanesRowSink sink{out, vector};
-        if ((pattern & 1) == 0)
-            DemosaicRow2x2<ByteSamples, true, LastColumn::Recompute>(sink, red, blue, span);
+        if (w.firstIsRed)
+            DemosaicRow2x2<ByteSamples, true, LastColumn::Recompute>(sink, w.a + begin, w.b + begin, span);
         else
-            DemosaicRow2x2<ByteSamples, false, LastColumn::Recompute>(sink, blue, red, span);
+            DemosaicRow2x2<ByteSamples, false, LastColumn::Recompute>(sink, w.a + begin, w.b + begin, span);
+    }
+
+    // The U and V sums, less 256, of row y's last pair, both of whose pixels take the window at width-2.
+    void LastPairSums(size_t y, int16_t (&sums)[2]) const
+    {
+        const Window w = WindowOf(y);
+        const size_t x = width - 2;
+        const Rgb c = w.firstIsRed ? Window2x2<ByteSamples, true>(w.a, w.b, x, x + 1)
+                                   : Window2x2<ByteSamples, false>(w.a, w.b, x, x + 1);
+        sums[0] = static_cast<int16_t>(2 * (ChromaUOf(c) - 128));
+        sums[1] = static_cast<int16_t>(2 * (ChromaVOf(c) - 128));
     }
 };
 
@@ -245,6 +278,57 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
         ConvertYuv422Pairs(destination + (y * width + x0) * pixelBytes, pairs, (x1 - x0) / 2, code);
     };
 
+    auto copyLowerPairs = [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) {
+            uint8_t* pairs = source + 2 * width * r;
+            std::memcpy(pairs, aside.data + r * aside.rowBytes, 2 * width);
+            if (!aside.convertLater) continue;
+            for (size_t x0 = 0; x0 < width; x0 += strip)
+                convert(rows + r, x0, std::min(x0 + strip, width), pairs + 2 * x0);
+        }
+    };
+    const size_t lowerBytes = width * (4 + (aside.convertLater ? 2 + pixelBytes : 0));
+
+    // The Pair and Four means read no other row: where a vector row runs all three stages, a row's YUV
+    // stays in registers.
+    const VectorYuvMeanRow upperRow = width >= 32 ? DemosaicRowThroughYuv(mean, code, RowWrites::Output) : nullptr;
+    if (upperRow) {
+        const VectorYuvMeanRow lowerRow =
+            DemosaicRowThroughYuv(mean, code, aside.convertLater ? RowWrites::Pairs : RowWrites::Both);
+        const VectorYuvMeanRow inPlaceRow = DemosaicRowThroughYuv(mean, code, RowWrites::Both);
+        // Set when one range holds every row, which then run in order: lower row r's pairs overwrite
+        // source rows 2r and 2r + 1, which no later row reads, and which it reads itself only in the
+        // half's last two rows. Those two alone then wait aside.
+        bool inPlace = false;
+        const size_t firstAside = rows >= 2 ? rows - 2 : 0;
+        auto rowsThroughYuv = [&](size_t begin, size_t end) {
+            if (begin == 0 && end == 2 * rows) inPlace = true;
+            for (size_t y = begin; y < end; ++y) {
+                const bool lower = y >= rows;
+                const size_t r = lower ? y - rows : y;
+                int16_t sums[2];
+                const int16_t* before = nullptr;
+                if (mean == ChromaMean::Four && r > 0) {
+                    yuv.LastPairSums(y - 1, sums);
+                    before = sums;
+                }
+                const Yuv444Rows::Window w = yuv.WindowOf(y);
+                uint8_t* out = destination + y * width * pixelBytes;
+                if (!lower)
+                    upperRow(out, nullptr, w.a, w.b, width, w.firstIsRed, before);
+                else if (inPlace && r < firstAside)
+                    inPlaceRow(out, source + 2 * width * r, w.a, w.b, width, w.firstIsRed, before);
+                else
+                    lowerRow(out, aside.data + r * aside.rowBytes, w.a, w.b, width, w.firstIsRed, before);
+            }
+        };
+        auto copyRowsAside = [&](size_t begin, size_t end) {
+            copyLowerPairs(inPlace ? std::max(begin, firstAside) : begin, end);
+        };
+        RunInTwoPhases(2 * rows, width * (2 + pixelBytes), rowsThroughYuv, rows, lowerBytes, copyRowsAside);
+        return;
+    }
+
     auto demosaicRows = [&](size_t begin, size_t end) {
         Line lines[3];
         alignas(32) uint8_t upperPairs[2 * kStripPixels];
@@ -272,17 +356,7 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
             }
         }
     };
-    auto copyLowerPairs = [&](size_t begin, size_t end) {
-        for (size_t r = begin; r < end; ++r) {
-            uint8_t* pairs = source + 2 * width * r;
-            std::memcpy(pairs, aside.data + r * aside.rowBytes, 2 * width);
-            if (!aside.convertLater) continue;
-            for (size_t x0 = 0; x0 < width; x0 += strip)
-                convert(rows + r, x0, std::min(x0 + strip, width), pairs + 2 * x0);
-        }
-    };
-    RunInTwoPhases(2 * rows, width * (2 + pixelBytes), demosaicRows, rows,
-                   width * (4 + (aside.convertLater ? 2 + pixelBytes : 0)), copyLowerPairs);
+    RunInTwoPhases(2 * rows, width * (2 + pixelBytes), demosaicRows, rows, lowerBytes, copyLowerPairs);
 }
 
 // The one-call kernels: the lower half's pairs wait in the first two thirds of their destination rows.
