@@ -126,11 +126,59 @@ static_assert(kYuv444URed + kYuv444UGreen <= 128 && kYuv444VGreen + kYuv444VBlue
                   kYuv444VGreen <= 128,
               "the chroma weights must fit the multiply-adds");
 
-// The integer demosaic's YUV 4:4:4 of 32 pixels: luma in 16-bit lanes (low: pixels 0-7 | 16-23, high:
-// 8-15 | 24-31), and each chroma as the sums of its pairs' two values less 256 (16 words, in pair order),
-// so that the means come out centred on 0.
+// The fused rows hold a step's pixels with each lane's even pixels first: byte j < 8 of a lane is its
+// pixel 2j, byte 8 + j its pixel 2j + 1. Unpacking the low and the high bytes then gives the even and the
+// odd pixels of the step's 16 pairs, in pair order, so that a pair's two pixels meet in one 16-bit lane.
+constexpr ShuffleMask EvenOddMask(bool twiceOdd)
+{
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) {
+        const int source = twiceOdd ? 2 * (j % 8) + 1 : j < 8 ? 2 * j : 2 * (j - 8) + 1;
+        m.bytes[j] = m.bytes[j + 16] = static_cast<int8_t>(source);
+    }
+    return m;
+}
+constexpr ShuffleMask kEvenOdd = EvenOddMask(false);
+// Both pixels of pair j take byte 2j + 1: the window's second colour and its first green.
+constexpr ShuffleMask kOddTwiceEvenOdd = EvenOddMask(true);
+
+// Pixel order again, from even pixels first.
+constexpr ShuffleMask kPixelOrder = [] {
+    ShuffleMask m{};
+    for (int p = 0; p < 16; ++p) m.bytes[p] = m.bytes[p + 16] = static_cast<int8_t>(p % 2 == 0 ? p / 2 : 8 + p / 2);
+    return m;
+}();
+
+// The interleave of three-byte pixels (Interleave3) from planes with even pixels first.
+constexpr ShuffleMask EvenOddScatterMask(int plane, int chunk)
+{
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) {
+        const int byte = 16 * chunk + j, p = byte / 3;
+        m.bytes[j] = m.bytes[j + 16] = static_cast<int8_t>(byte % 3 == plane ? (p % 2 == 0 ? p / 2 : 8 + p / 2) : -128);
+    }
+    return m;
+}
+constexpr ShuffleMask kEvenOddScatter[3][3] = {
+    {EvenOddScatterMask(0, 0), EvenOddScatterMask(0, 1), EvenOddScatterMask(0, 2)},
+    {EvenOddScatterMask(1, 0), EvenOddScatterMask(1, 1), EvenOddScatterMask(1, 2)},
+    {EvenOddScatterMask(2, 0), EvenOddScatterMask(2, 1), EvenOddScatterMask(2, 2)},
+};
+
+// The 2x2 window of 32 pixels (as Window32, the rows read at x and at x + 1) with even pixels first.
+ZLV_AVX2_INLINE Window32 EvenOddWindowOf32(__m256i a0, __m256i a1, __m256i b0, __m256i b1)
+{
+    const __m256i odd = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i evenOdd = Mask(kEvenOdd), oddTwice = Mask(kOddTwiceEvenOdd);
+    return {_mm256_shuffle_epi8(_mm256_blendv_epi8(a0, a1, odd), evenOdd),
+            FloorAverage(_mm256_shuffle_epi8(a0, oddTwice), _mm256_shuffle_epi8(_mm256_blendv_epi8(b0, b1, odd), evenOdd)),
+            _mm256_shuffle_epi8(b0, oddTwice)};
+}
+
+// The integer demosaic's YUV 4:4:4 of a step: the lumas of the even and the odd pixels in 16-bit lanes,
+// and each chroma as its pairs' sums of both values less 256, so that the means come out centred on 0.
 struct Yuv32 {
-    __m256i yLow, yHigh, uSums, vSums;
+    __m256i yEven, yOdd, uSums, vSums;
 };
 
 ZLV_AVX2_INLINE Yuv32 YuvOf32(__m256i r, __m256i g, __m256i b)
@@ -148,14 +196,13 @@ ZLV_AVX2_INLINE Yuv32 YuvOf32(__m256i r, __m256i g, __m256i b)
     constexpr int kHalfOwn = 64;
     const __m256i uBg = ByteWeights(kHalfOwn, -kYuv444UGreen), uBr = ByteWeights(kHalfOwn, -kYuv444URed);
     const __m256i vRg = ByteWeights(kHalfOwn, -kYuv444VGreen), vBr = ByteWeights(-kYuv444VBlue, kHalfOwn);
+    // Each pixel's chroma less 128, as the arithmetic shift gives it.
     auto chroma = [&](__m256i p, __m256i wp, __m256i q, __m256i wq) ZLV_AVX2_STEP {
         return _mm256_srai_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(p, wp), _mm256_maddubs_epi16(q, wq)), 8);
     };
-    // The centred chroma of each pixel fits a signed byte; a multiply-add by ones sums each pair.
-    const __m256i ones = _mm256_set1_epi8(1);
-    const __m256i u = _mm256_packs_epi16(chroma(bgLo, uBg, brLo, uBr), chroma(bgHi, uBg, brHi, uBr));
-    const __m256i v = _mm256_packs_epi16(chroma(rgLo, vRg, brLo, vBr), chroma(rgHi, vRg, brHi, vBr));
-    return {luma(rgLo, bgLo), luma(rgHi, bgHi), _mm256_maddubs_epi16(ones, u), _mm256_maddubs_epi16(ones, v)};
+    return {luma(rgLo, bgLo), luma(rgHi, bgHi),
+            _mm256_add_epi16(chroma(bgLo, uBg, brLo, uBr), chroma(bgHi, uBg, brHi, uBr)),
+            _mm256_add_epi16(chroma(rgLo, vRg, brLo, vBr), chroma(rgHi, vRg, brHi, vBr))};
 }
 
 // The centred chroma mean of 16 pairs from their sums; `before` holds the sum of the pair before the
@@ -213,8 +260,8 @@ ZLV_AVX2_INLINE __m256i ScaledMagnitude(__m256i magnitude)
     return Whole == 0 ? part : _mm256_add_epi16(part, magnitude);
 }
 
-// The colours of 32 pixels from their luma and their pairs' centred chroma means, clamped to bytes as
-// the packed tables' conversion clamps them.
+// The colours of a step's pixels (even pixels first) from their luma and their pairs' centred chroma
+// means, clamped to bytes as the packed tables' conversion clamps them.
 struct Colours32 {
     __m256i r, g, b;
 };
@@ -229,14 +276,37 @@ ZLV_AVX2_INLINE Colours32 ColoursOf32(const Yuv32& p, __m256i cu, __m256i cv)
     // Both green factors are negative: their terms are subtracted.
     const __m256i greenLoss = _mm256_add_epi16(_mm256_sign_epi16(ScaledMagnitude<kGu.whole, kGu.fraction>(au), cu),
                                                _mm256_sign_epi16(ScaledMagnitude<kGv.whole, kGv.fraction>(av), cv));
-    // A pair's term goes to both its pixels, whose lumas sit in the same lanes of the low and high halves.
-    auto add = [&](__m256i term) ZLV_AVX2_STEP {
-        return _mm256_packus_epi16(_mm256_add_epi16(p.yLow, _mm256_unpacklo_epi16(term, term)),
-                                   _mm256_add_epi16(p.yHigh, _mm256_unpackhi_epi16(term, term)));
-    };
-    const __m256i greenLo = _mm256_sub_epi16(p.yLow, _mm256_unpacklo_epi16(greenLoss, greenLoss));
-    const __m256i greenHi = _mm256_sub_epi16(p.yHigh, _mm256_unpackhi_epi16(greenLoss, greenLoss));
-    return {add(red), _mm256_packus_epi16(greenLo, greenHi), add(blue)};
+    return {_mm256_packus_epi16(_mm256_add_epi16(p.yEven, red), _mm256_add_epi16(p.yOdd, red)),
+            _mm256_packus_epi16(_mm256_sub_epi16(p.yEven, greenLoss), _mm256_sub_epi16(p.yOdd, greenLoss)),
+            _mm256_packus_epi16(_mm256_add_epi16(p.yEven, blue), _mm256_add_epi16(p.yOdd, blue))};
+}
+
+// A step's colours (even pixels first) stored as output `Code`: the three-byte codes interleave them
+// straight from that order, the others take them in pixel order.
+template <uint32_t Code>
+ZLV_AVX2_INLINE void StoreColours(uint8_t* out, const Colours32& c)
+{
+    constexpr OutputFormat f = kOutputFormats[Code];
+    if constexpr (f.channels == 3 && f.bits == 8) {
+        StoreInterleaved3(out, f.rgbOrder ? c.r : c.b, c.g, f.rgbOrder ? c.b : c.r, kEvenOddScatter);
+    } else {
+        const __m256i order = Mask(kPixelOrder);
+        PackStep<Code>(out, _mm256_shuffle_epi8(c.r, order), _mm256_shuffle_epi8(c.g, order),
+                       _mm256_shuffle_epi8(c.b, order));
+    }
+}
+
+// 16 pairs U Y0 V Y1 from their centred chroma means and their pixels' lumas, all in pair order.
+ZLV_AVX2_INLINE void StoreCentredPairs(uint8_t* out, __m256i cu, __m256i cv, const Yuv32& p)
+{
+    const __m256i bias = _mm256_set1_epi16(128);
+    const __m256i first = _mm256_or_si256(_mm256_add_epi16(cu, bias), _mm256_slli_epi16(p.yEven, 8));
+    const __m256i second = _mm256_or_si256(_mm256_add_epi16(cv, bias), _mm256_slli_epi16(p.yOdd, 8));
+    // Lanes: pairs 0-3 | 8-11 and 4-7 | 12-15.
+    const __m256i lo = _mm256_unpacklo_epi16(first, second), hi = _mm256_unpackhi_epi16(first, second);
+    auto* o = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(o, _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(lo, hi, 0x31));
 }
 
 // The last step of a row: the window at column width-2 gives both of the last two pixels, so the samples
@@ -261,43 +331,51 @@ ZLV_AVX2 void DemosaicRowThroughYuvAvx2(uint8_t* out, uint8_t* pairs, const uint
         beforeU = _mm256_set1_epi16(before[0]);
         beforeV = _mm256_set1_epi16(before[1]);
     }
-    auto step = [&](size_t x, const Window32& w, auto opening) ZLV_AVX2_STEP {
-        const __m256i r = FirstIsRed ? w.first : w.second, bl = FirstIsRed ? w.second : w.first;
-        const Yuv32 p = YuvOf32(r, w.green, bl);
-        if constexpr (decltype(opening)::value) {
-            if (before == nullptr) {
-                // The mean of the half's first pair with itself is its pair mean.
-                beforeU = _mm256_broadcastw_epi16(_mm256_castsi256_si128(p.uSums));
-                beforeV = _mm256_broadcastw_epi16(_mm256_castsi256_si128(p.vSums));
-            }
+    // A step in two halves, the YUV of its pixels and what follows from it, so that the loop can start
+    // one step's YUV while the step before is finished: each half alone is a long chain.
+    auto yuvOf = [&](const Window32& w) ZLV_AVX2_STEP {
+        return YuvOf32(FirstIsRed ? w.first : w.second, w.green, FirstIsRed ? w.second : w.first);
+    };
+    auto open = [&](const Yuv32& p) ZLV_AVX2_STEP {
+        if (before == nullptr) {
+            // The mean of the half's first pair with itself is its pair mean.
+            beforeU = _mm256_broadcastw_epi16(_mm256_castsi256_si128(p.uSums));
+            beforeV = _mm256_broadcastw_epi16(_mm256_castsi256_si128(p.vSums));
         }
+    };
+    auto finish = [&](size_t x, const Yuv32& p) ZLV_AVX2_STEP {
         const __m256i cu = CentredMean<Mean>(p.uSums, beforeU), cv = CentredMean<Mean>(p.vSums, beforeV);
         beforeU = p.uSums;
         beforeV = p.vSums;
-        if constexpr (Writes != RowWrites::Pairs) {
-            const Colours32 c = ColoursOf32(p, cu, cv);
-            PackStep<Code>(out + kPixelBytes * x, c.r, c.g, c.b);
-        }
-        if constexpr (Writes != RowWrites::Output) {
-            const __m256i bias = _mm256_set1_epi16(128);
-            StorePairs16(pairs + 2 * x, _mm256_add_epi16(cu, bias), _mm256_add_epi16(cv, bias),
-                         _mm256_packus_epi16(p.yLow, p.yHigh));
-        }
+        if constexpr (Writes != RowWrites::Pairs) StoreColours<Code>(out + kPixelBytes * x, ColoursOf32(p, cu, cv));
+        if constexpr (Writes != RowWrites::Output) StoreCentredPairs(pairs + 2 * x, cu, cv, p);
     };
     const size_t last = width - 32;
     auto lastWindow = [&]() ZLV_AVX2_STEP {
         const __m256i a0 = ByteLoader::Load32(a, last), b0 = ByteLoader::Load32(b, last);
-        return WindowOf32(a0, OneColumnOnAtRowEnd(a0, a, width), b0, OneColumnOnAtRowEnd(b0, b, width));
+        return EvenOddWindowOf32(a0, OneColumnOnAtRowEnd(a0, a, width), b0, OneColumnOnAtRowEnd(b0, b, width));
     };
     // Whole windows while a step's window stays left of column width-1, then the last step, which ends
     // at the row's end.
     if (last == 0) {
-        step(0, lastWindow(), std::true_type{});
+        const Yuv32 p = yuvOf(lastWindow());
+        open(p);
+        finish(0, p);
         return;
     }
-    step(0, LoadWindow32<ByteLoader>(a, b, 0), std::true_type{});
+    auto window = [&](size_t x) ZLV_AVX2_STEP {
+        return EvenOddWindowOf32(ByteLoader::Load32(a, x), ByteLoader::Load32(a, x + 1), ByteLoader::Load32(b, x),
+                                 ByteLoader::Load32(b, x + 1));
+    };
+    Yuv32 pending = yuvOf(window(0));
+    open(pending);
     size_t x = 32;
-    for (; x + 32 <= width - 2; x += 32) step(x, LoadWindow32<ByteLoader>(a, b, x), std::false_type{});
+    for (; x + 32 <= width - 2; x += 32) {
+        const Yuv32 next = yuvOf(window(x));
+        finish(x - 32, pending);
+        pending = next;
+    }
+    finish(x - 32, pending);
     if constexpr (Mean == ChromaMean::Four) {
         if (x != last) {
             // The last step moved back: the pair before it is one the step before did.
@@ -309,7 +387,7 @@ ZLV_AVX2 void DemosaicRowThroughYuvAvx2(uint8_t* out, uint8_t* pairs, const uint
             beforeV = _mm256_set1_epi16(sums[1][j]);
         }
     }
-    step(last, lastWindow(), std::false_type{});
+    finish(last, yuvOf(lastWindow()));
 }
 
 template <uint32_t Code, ChromaMean Mean, RowWrites Writes>
