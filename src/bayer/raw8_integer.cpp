@@ -262,6 +262,72 @@ struct PairsAside {
     bool convertLater;
 };
 
+// The Pair and Four means through the fused vector rows. Lower row r's pairs belong in source rows 2r and
+// 2r + 1, which image rows 2r - 1 to 2r + 2 read. Once the upper half is done, the rows of the first half
+// of the lower half may write theirs straight there (their own rows lie further on); the second half's
+// go aside until every row has read the source, and are copied (and, waiting in the destination,
+// converted) at the end. A range that holds every row runs alone, in row order: then every lower row up
+// to the half's last two writes its pairs straight into rows that no later row reads.
+template <class CopyAside>
+void DemosaicRowsThroughYuv(ChromaMean mean, uint8_t* destination, uint8_t* source, size_t width, size_t height,
+                            uint32_t code, const Yuv444Rows& yuv, PairsAside aside, const CopyAside& copyAside,
+                            VectorYuvMeanRow upperRow)
+{
+    const size_t rows = height / 2, pixelBytes = BytesPerOutputPixel(code);
+    const VectorYuvMeanRow asideRow =
+        DemosaicRowThroughYuv(mean, code, aside.convertLater ? RowWrites::Pairs : RowWrites::Both);
+    const VectorYuvMeanRow directRow = DemosaicRowThroughYuv(mean, code, RowWrites::Both);
+    const size_t firstAside = rows / 2, firstAsideAlone = rows >= 2 ? rows - 2 : 0;
+    bool alone = false;
+
+    // Image row y: the upper half's output, or lower row r's output and pairs (straight into the source, or
+    // aside).
+    auto run = [&](size_t y, bool direct) {
+        const bool lower = y >= rows;
+        const size_t r = lower ? y - rows : y;
+        int16_t sums[2];
+        const int16_t* before = nullptr;
+        if (mean == ChromaMean::Four && r > 0) {
+            yuv.LastPairSums(y - 1, sums);
+            before = sums;
+        }
+        const Yuv444Rows::Window w = yuv.WindowOf(y);
+        uint8_t* out = destination + y * width * pixelBytes;
+        if (!lower)
+            upperRow(out, nullptr, w.a, w.b, width, w.firstIsRed, before);
+        else if (direct)
+            directRow(out, source + 2 * width * r, w.a, w.b, width, w.firstIsRed, before);
+        else
+            asideRow(out, aside.data + r * aside.rowBytes, w.a, w.b, width, w.firstIsRed, before);
+    };
+    // Items: the upper rows and the second half of the lower rows, the latter spread evenly among the
+    // former, so that a thread's share of the rows set aside is about the share it copies at the end and
+    // finds them in its own caches.
+    const size_t asideRows = rows - firstAside, items = rows + asideRows;
+    auto asideBefore = [&](size_t i) { return i * asideRows / items; };
+    auto upperAndAside = [&](size_t begin, size_t end) {
+        if (begin == 0 && end == items) {
+            alone = true;
+            for (size_t y = 0; y < 2 * rows; ++y) run(y, y >= rows && y - rows < firstAsideAlone);
+            return;
+        }
+        for (size_t i = begin; i < end; ++i) {
+            const size_t before = asideBefore(i);
+            run(asideBefore(i + 1) > before ? rows + firstAside + before : i - before, false);
+        }
+    };
+    auto directRows = [&](size_t begin, size_t end) {
+        if (alone) return;
+        for (size_t r = begin; r < end; ++r) run(rows + r, true);
+    };
+    RunInTwoPhases(items, width * (2 + pixelBytes), upperAndAside, firstAside, width * (2 + pixelBytes), directRows);
+    const size_t lowest = std::min(firstAside, firstAsideAlone);
+    RunInBands(rows - lowest, width * (4 + (aside.convertLater ? 2 + pixelBytes : 0)), [&](size_t begin, size_t end) {
+        const size_t from = alone ? firstAsideAlone : firstAside;
+        copyAside(std::max(lowest + begin, from), lowest + end);
+    });
+}
+
 // The whole transform into output `code` (served, and the destination sized for it).
 void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* source, size_t width, size_t height,
                            uint32_t code, uint32_t pattern, PairsAside aside)
@@ -293,39 +359,8 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
     // stays in registers.
     const VectorYuvMeanRow upperRow = width >= 32 ? DemosaicRowThroughYuv(mean, code, RowWrites::Output) : nullptr;
     if (upperRow) {
-        const VectorYuvMeanRow lowerRow =
-            DemosaicRowThroughYuv(mean, code, aside.convertLater ? RowWrites::Pairs : RowWrites::Both);
-        const VectorYuvMeanRow inPlaceRow = DemosaicRowThroughYuv(mean, code, RowWrites::Both);
-        // Set when one range holds every row, which then run in order: lower row r's pairs overwrite
-        // source rows 2r and 2r + 1, which no later row reads, and which it reads itself only in the
-        // half's last two rows. Those two alone then wait aside.
-        bool inPlace = false;
-        const size_t firstAside = rows >= 2 ? rows - 2 : 0;
-        auto rowsThroughYuv = [&](size_t begin, size_t end) {
-            if (begin == 0 && end == 2 * rows) inPlace = true;
-            for (size_t y = begin; y < end; ++y) {
-                const bool lower = y >= rows;
-                const size_t r = lower ? y - rows : y;
-                int16_t sums[2];
-                const int16_t* before = nullptr;
-                if (mean == ChromaMean::Four && r > 0) {
-                    yuv.LastPairSums(y - 1, sums);
-                    before = sums;
-                }
-                const Yuv444Rows::Window w = yuv.WindowOf(y);
-                uint8_t* out = destination + y * width * pixelBytes;
-                if (!lower)
-                    upperRow(out, nullptr, w.a, w.b, width, w.firstIsRed, before);
-                else if (inPlace && r < firstAside)
-                    inPlaceRow(out, source + 2 * width * r, w.a, w.b, width, w.firstIsRed, before);
-                else
-                    lowerRow(out, aside.data + r * aside.rowBytes, w.a, w.b, width, w.firstIsRed, before);
-            }
-        };
-        auto copyRowsAside = [&](size_t begin, size_t end) {
-            copyLowerPairs(inPlace ? std::max(begin, firstAside) : begin, end);
-        };
-        RunInTwoPhases(2 * rows, width * (2 + pixelBytes), rowsThroughYuv, rows, lowerBytes, copyRowsAside);
+        DemosaicRowsThroughYuv(mean, destination, source, width, height, code, yuv, aside, copyLowerPairs,
+                               upperRow);
         return;
     }
 
