@@ -51,11 +51,13 @@ struct Size {
 };
 
 // Heights 2 and 4 give half images of one and two rows, 6 the smallest one with the eight-value window
-// everywhere; widths up to a few hundred, none a multiple of 16, and two rows long enough to be worked in
-// several pieces (1026 and 2054). The last image is split among 7 threads and runs once per case.
+// everywhere; widths up to a few hundred, most not a multiple of 16, and two rows long enough to be
+// worked in several pieces (1026 and 2054). Widths 32 and 160 are one whole row step and five, so that
+// the last step meets the row's end without moving back. The last image is split among 7 threads and
+// runs once per case.
 const Size kSizes[] = {{2, 2},  {4, 2},    {34, 2},  {2, 4},   {6, 4},    {18, 4},   {2, 6},
                        {4, 6},  {10, 6},   {2, 8},   {14, 8},  {66, 10},  {130, 4},  {254, 12},
-                       {302, 6}, {6, 22},  {1026, 8}, {2054, 6}, {642, 52}};
+                       {302, 6}, {6, 22},  {32, 6},  {160, 4}, {1026, 8}, {2054, 6}, {642, 52}};
 
 size_t OutputBytes(uint32_t code, uint32_t width, uint32_t height)
 {

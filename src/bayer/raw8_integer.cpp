@@ -22,18 +22,28 @@
 namespace zlv {
 namespace {
 
-// Stores the window's colour of each demosaiced pixel as Y, U, V bytes in three planes. The arithmetic
-// shifts keep U and V within 0..255 without a clamp.
+// The chroma of one YUV 4:4:4 pixel. The arithmetic shifts keep U and V within 0..255 without a clamp.
+int32_t ChromaUOf(Rgb c)
+{
+    const int32_t r = static_cast<int32_t>(c.r), g = static_cast<int32_t>(c.g), b = static_cast<int32_t>(c.b);
+    return ((128 * b - kYuv444URed * r - kYuv444UGreen * g) >> 8) + 128;
+}
+int32_t ChromaVOf(Rgb c)
+{
+    const int32_t r = static_cast<int32_t>(c.r), g = static_cast<int32_t>(c.g), b = static_cast<int32_t>(c.b);
+    return ((128 * r - kYuv444VGreen * g - kYuv444VBlue * b) >> 8) + 128;
+}
+
+// Stores the window's colour of each demosaiced pixel as Y, U, V bytes in three planes.
 struct YuvPlanesRowSink {
     YuvPlanes row;
     VectorDemosaicPlanesRow vector;
 
     void Store(size_t x, Rgb c)
     {
-        const int32_t r = static_cast<int32_t>(c.r), g = static_cast<int32_t>(c.g), b = static_cast<int32_t>(c.b);
         row.y[x] = static_cast<uint8_t>(LumaOf<Luma::Bt601, 8>(c.r, c.g, c.b));
-        row.u[x] = static_cast<uint8_t>(((128 * b - kYuv444URed * r - kYuv444UGreen * g) >> 8) + 128);
-        row.v[x] = static_cast<uint8_t>(((128 * r - kYuv444VGreen * g - kYuv444VBlue * b) >> 8) + 128);
+        row.u[x] = static_cast<uint8_t>(ChromaUOf(c));
+        row.v[x] = static_cast<uint8_t>(ChromaVOf(c));
     }
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
@@ -175,21 +185,44 @@ struct Yuv444Rows {
     uint32_t pattern;
     VectorDemosaicPlanesRow vector;
 
-    // Pixels [begin, end) of row y (both even) into the planes at `out`, which hold pixel `begin` first;
-    // short of the row's end, two pixels more are written.
-    void Demosaic(YuvPlanes out, size_t y, size_t begin, size_t end) const
+    // The window's rows A and B of row y, and whether its first colour is red.
+    struct Window {
+        const uint8_t *a, *b;
+        bool firstIsRed;
+    };
+    Window WindowOf(size_t y) const
     {
         const size_t window = std::min(y, height - 2);
         const uint8_t* top = raw + window * width;
         const bool redOnTop = ((window + ((pattern >> 1) & 1)) & 1) == 0;
-        const uint8_t* red = (redOnTop ? top : top + width) + begin;
-        const uint8_t* blue = (redOnTop ? top + width : top) + begin;
+        const uint8_t* red = redOnTop ? top : top + width;
+        const uint8_t* blue = redOnTop ? top + width : top;
+        const bool firstIsRed = (pattern & 1) == 0;
+        return firstIsRed ? Window{red, blue, true} : Window{blue, red, false};
+    }
+
+    // Pixels [begin, end) of row y (both even) into the planes at `out`, which hold pixel `begin` first;
+    // short of the row's end, two pixels more are written.
+    void Demosaic(YuvPlanes out, size_t y, size_t begin, size_t end) const
+    {
+        const Window w = WindowOf(y);
         const size_t span = end - begin + (end < width ? 2 : 0);
         const YuvPlanesRowSink sink{out, vector};
-        if ((pattern & 1) == 0)
-            DemosaicRow2x2<ByteSamples, true, LastColumn::Recompute>(sink, red, blue, span);
+        if (w.firstIsRed)
+            DemosaicRow2x2<ByteSamples, true, LastColumn::Recompute>(sink, w.a + begin, w.b + begin, span);
         else
-            DemosaicRow2x2<ByteSamples, false, LastColumn::Recompute>(sink, blue, red, span);
+            DemosaicRow2x2<ByteSamples, false, LastColumn::Recompute>(sink, w.a + begin, w.b + begin, span);
+    }
+
+    // The U and V sums, less 256, of row y's last pair, both of whose pixels take the window at width-2.
+    void LastPairSums(size_t y, int16_t (&sums)[2]) const
+    {
+        const Window w = WindowOf(y);
+        const size_t x = width - 2;
+        const Rgb c = w.firstIsRed ? Window2x2<ByteSamples, true>(w.a, w.b, x, x + 1)
+                                   : Window2x2<ByteSamples, false>(w.a, w.b, x, x + 1);
+        sums[0] = static_cast<int16_t>(2 * (ChromaUOf(c) - 128));
+        sums[1] = static_cast<int16_t>(2 * (ChromaVOf(c) - 128));
     }
 };
 
@@ -229,6 +262,72 @@ struct PairsAside {
     bool convertLater;
 };
 
+// The Pair and Four means through the fused vector rows. Lower row r's pairs belong in source rows 2r and
+// 2r + 1, which image rows 2r - 1 to 2r + 2 read. Once the upper half is done, the rows of the first half
+// of the lower half may write theirs straight there (their own rows lie further on); the second half's
+// go aside until every row has read the source, and are copied (and, waiting in the destination,
+// converted) at the end. A range that holds every row runs alone, in row order: then every lower row up
+// to the half's last two writes its pairs straight into rows that no later row reads.
+template <class CopyAside>
+void DemosaicRowsThroughYuv(ChromaMean mean, uint8_t* destination, uint8_t* source, size_t width, size_t height,
+                            uint32_t code, const Yuv444Rows& yuv, PairsAside aside, const CopyAside& copyAside,
+                            VectorYuvMeanRow upperRow)
+{
+    const size_t rows = height / 2, pixelBytes = BytesPerOutputPixel(code);
+    const VectorYuvMeanRow asideRow =
+        DemosaicRowThroughYuv(mean, code, aside.convertLater ? RowWrites::Pairs : RowWrites::Both);
+    const VectorYuvMeanRow directRow = DemosaicRowThroughYuv(mean, code, RowWrites::Both);
+    const size_t firstAside = rows / 2, firstAsideAlone = rows >= 2 ? rows - 2 : 0;
+    bool alone = false;
+
+    // Image row y: the upper half's output, or lower row r's output and pairs (straight into the source, or
+    // aside).
+    auto run = [&](size_t y, bool direct) {
+        const bool lower = y >= rows;
+        const size_t r = lower ? y - rows : y;
+        int16_t sums[2];
+        const int16_t* before = nullptr;
+        if (mean == ChromaMean::Four && r > 0) {
+            yuv.LastPairSums(y - 1, sums);
+            before = sums;
+        }
+        const Yuv444Rows::Window w = yuv.WindowOf(y);
+        uint8_t* out = destination + y * width * pixelBytes;
+        if (!lower)
+            upperRow(out, nullptr, w.a, w.b, width, w.firstIsRed, before);
+        else if (direct)
+            directRow(out, source + 2 * width * r, w.a, w.b, width, w.firstIsRed, before);
+        else
+            asideRow(out, aside.data + r * aside.rowBytes, w.a, w.b, width, w.firstIsRed, before);
+    };
+    // Items: the upper rows and the second half of the lower rows, the latter spread evenly among the
+    // former, so that a thread's share of the rows set aside is about the share it copies at the end and
+    // finds them in its own caches.
+    const size_t asideRows = rows - firstAside, items = rows + asideRows;
+    auto asideBefore = [&](size_t i) { return i * asideRows / items; };
+    auto upperAndAside = [&](size_t begin, size_t end) {
+        if (begin == 0 && end == items) {
+            alone = true;
+            for (size_t y = 0; y < 2 * rows; ++y) run(y, y >= rows && y - rows < firstAsideAlone);
+            return;
+        }
+        for (size_t i = begin; i < end; ++i) {
+            const size_t before = asideBefore(i);
+            run(asideBefore(i + 1) > before ? rows + firstAside + before : i - before, false);
+        }
+    };
+    auto directRows = [&](size_t begin, size_t end) {
+        if (alone) return;
+        for (size_t r = begin; r < end; ++r) run(rows + r, true);
+    };
+    RunInTwoPhases(items, width * (2 + pixelBytes), upperAndAside, firstAside, width * (2 + pixelBytes), directRows);
+    const size_t lowest = std::min(firstAside, firstAsideAlone);
+    RunInBands(rows - lowest, width * (4 + (aside.convertLater ? 2 + pixelBytes : 0)), [&](size_t begin, size_t end) {
+        const size_t from = alone ? firstAsideAlone : firstAside;
+        copyAside(std::max(lowest + begin, from), lowest + end);
+    });
+}
+
 // The whole transform into output `code` (served, and the destination sized for it).
 void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* source, size_t width, size_t height,
                            uint32_t code, uint32_t pattern, PairsAside aside)
@@ -244,6 +343,26 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
     auto convert = [&](size_t y, size_t x0, size_t x1, const uint8_t* pairs) {
         ConvertYuv422Pairs(destination + (y * width + x0) * pixelBytes, pairs, (x1 - x0) / 2, code);
     };
+
+    auto copyLowerPairs = [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) {
+            uint8_t* pairs = source + 2 * width * r;
+            std::memcpy(pairs, aside.data + r * aside.rowBytes, 2 * width);
+            if (!aside.convertLater) continue;
+            for (size_t x0 = 0; x0 < width; x0 += strip)
+                convert(rows + r, x0, std::min(x0 + strip, width), pairs + 2 * x0);
+        }
+    };
+    const size_t lowerBytes = width * (4 + (aside.convertLater ? 2 + pixelBytes : 0));
+
+    // The Pair and Four means read no other row: where a vector row runs all three stages, a row's YUV
+    // stays in registers.
+    const VectorYuvMeanRow upperRow = width >= 32 ? DemosaicRowThroughYuv(mean, code, RowWrites::Output) : nullptr;
+    if (upperRow) {
+        DemosaicRowsThroughYuv(mean, destination, source, width, height, code, yuv, aside, copyLowerPairs,
+                               upperRow);
+        return;
+    }
 
     auto demosaicRows = [&](size_t begin, size_t end) {
         Line lines[3];
@@ -272,17 +391,7 @@ void DemosaicThroughHalves(ChromaMean mean, uint8_t* destination, uint8_t* sourc
             }
         }
     };
-    auto copyLowerPairs = [&](size_t begin, size_t end) {
-        for (size_t r = begin; r < end; ++r) {
-            uint8_t* pairs = source + 2 * width * r;
-            std::memcpy(pairs, aside.data + r * aside.rowBytes, 2 * width);
-            if (!aside.convertLater) continue;
-            for (size_t x0 = 0; x0 < width; x0 += strip)
-                convert(rows + r, x0, std::min(x0 + strip, width), pairs + 2 * x0);
-        }
-    };
-    RunInTwoPhases(2 * rows, width * (2 + pixelBytes), demosaicRows, rows,
-                   width * (4 + (aside.convertLater ? 2 + pixelBytes : 0)), copyLowerPairs);
+    RunInTwoPhases(2 * rows, width * (2 + pixelBytes), demosaicRows, rows, lowerBytes, copyLowerPairs);
 }
 
 // The one-call kernels: the lower half's pairs wait in the first two thirds of their destination rows.

@@ -28,6 +28,18 @@ inline constexpr int16_t kEightMeanRound = 4;
 // chroma, and halves of fewer than three rows the four-pixel mean (Eight).
 enum class ChromaMean { Pair, Four, Eight };
 
+// The vector row that runs all three stages on one row of a half image at once, for the Pair and Four
+// means, whose pairs read only their own row (and the pair before it): the output pixels, the row's
+// U Y0 V Y1 pairs, or both. `a` and `b` are the window's rows A and B, `firstIsRed` says the window's
+// first colour is red; `before` holds the U and V sums less 256 of the pair before pixel 0 in the
+// half's flat order, or is nullptr in the half's first row. The width is even and at least 32.
+enum class RowWrites { Output, Pairs, Both };
+using VectorYuvMeanRow = void (*)(uint8_t* out, uint8_t* pairs, const uint8_t* a, const uint8_t* b, size_t width,
+                                  bool firstIsRed, const int16_t* before);
+// The row for output `code` (0 to 5, 7 or 8; any with Pairs); nullptr for the Eight mean or where the
+// processor lacks the instructions.
+VectorYuvMeanRow DemosaicRowThroughYuv(ChromaMean mean, uint32_t code, RowWrites writes);
+
 // The output codes of the transforms: 0 to 5, 7 and 8.
 bool IsIntegerDemosaicCode(uint32_t code);
 
