@@ -125,35 +125,42 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Small(uint8_t* out, const uint8_
     });
 }
 
-// With every coefficient within 13 bits (-4096 to 4095), c = 64 h + l with h in -64..63 and l in 0..63,
-// and every product is a byte sample by a signed byte: H = sum of h x and L = sum of l x fit 16 bits (the
-// pair products of H exactly, their sum with the second colour's saturating, which leaves the clamp
-// alone), and floor(s / 1024) = floor((H + floor(L / 64)) / 16). The two divisions are multiplies.
+// With every coefficient within 13 bits (-4096 to 4095), c = 64 h + l with h in -64..63 and l in 0..63
+// (4096 itself, which the green's negated coefficient may be, as 63 x 64 + 64), and every product is a
+// byte sample by a signed byte: H = sum of h x and L = sum of l x fit 16 bits (the pair products of H
+// exactly, their sum with the second colour's saturating, which leaves the clamp alone; L below 2^16),
+// and floor(s / 1024) = floor((H + floor(L / 64)) / 16).
 constexpr int32_t kSplitLowBits = 6;
 constexpr int32_t kSplitLimit = 4096;  // |c| within, -4096 included
 
-// Per stored channel: the (first, green) pairs of signed bytes h and of bytes l, and the second colour's.
+constexpr int32_t SplitHigh(int32_t v) { return (v >> kSplitLowBits) < 63 ? v >> kSplitLowBits : 63; }
+constexpr int32_t SplitLow(int32_t v) { return v - (SplitHigh(v) << kSplitLowBits); }
+
+// The window's green enters as its complement 255 - G, which the rounding-up average of complemented
+// samples gives without a correction: c G = 255 c - c (255 - G). The constant 255 c rides in the second
+// colour's lane, whose other byte is set to 255. Per stored channel: the (first, complemented green)
+// pairs of h and of l, and the (255, second) pairs.
 struct SplitCoefficients {
     __m256i high[3], low[3], secondHigh[3], secondLow[3];
 };
 
-ZLV_AVX2 inline __m256i BytePair(uint32_t first, uint32_t green)
+ZLV_AVX2 inline __m256i BytePair(int32_t first, int32_t second)
 {
-    return _mm256_set1_epi16(static_cast<short>(green << 8 | first));
+    return _mm256_set1_epi16(static_cast<short>((static_cast<uint32_t>(second) & 0xFFu) << 8 |
+                                                (static_cast<uint32_t>(first) & 0xFFu)));
 }
 
 ZLV_AVX2 inline SplitCoefficients SplitCoefficientsOf(const int32_t* c, bool firstIsRed, bool rgbOrder)
 {
     const int firstColumn = firstIsRed ? 0 : 2, secondColumn = 2 - firstColumn;
-    auto high = [](int32_t v) { return static_cast<uint32_t>(v >> kSplitLowBits) & 0xFFu; };
-    auto low = [](int32_t v) { return static_cast<uint32_t>(v) & ((1u << kSplitLowBits) - 1); };
     SplitCoefficients k;
     for (int stored = 0; stored < 3; ++stored) {
         const int32_t* row = c + 3 * (rgbOrder ? stored : 2 - stored);
-        k.high[stored] = BytePair(high(row[firstColumn]), high(row[1]));
-        k.low[stored] = BytePair(low(row[firstColumn]), low(row[1]));
-        k.secondHigh[stored] = BytePair(high(row[secondColumn]), 0);
-        k.secondLow[stored] = BytePair(low(row[secondColumn]), 0);
+        const int32_t first = row[firstColumn], green = row[1], second = row[secondColumn];
+        k.high[stored] = BytePair(SplitHigh(first), SplitHigh(-green));
+        k.low[stored] = BytePair(SplitLow(first), SplitLow(-green));
+        k.secondHigh[stored] = BytePair(SplitHigh(green), SplitHigh(second));
+        k.secondLow[stored] = BytePair(SplitLow(green), SplitLow(second));
     }
     return k;
 }
@@ -179,27 +186,28 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Split(uint8_t* out, const uint8_
                                                       const int32_t* coefficients)
 {
     const SplitCoefficients k = SplitCoefficientsOf(coefficients, firstIsRed, rgbOrder);
-    const __m256i lowShift = _mm256_set1_epi16(1 << (16 - kSplitLowBits));
-    const __m256i finalShift = _mm256_set1_epi16(1 << (16 - (10 - kSplitLowBits)));
-    auto quotient = [&](__m256i h, __m256i l) ZLV_AVX2_STEP {
-        return _mm256_mulhi_epi16(_mm256_adds_epi16(h, _mm256_mulhi_epu16(l, lowShift)), finalShift);
-    };
     // The steps of the byte window: the last ends at pixel width-3 and reads A up to column width-1.
     return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
+        const __m256i ones = _mm256_set1_epi8(-1), top = _mm256_set1_epi16(static_cast<short>(0xFF00));
         const __m256i a0 = ByteLoader::Load32(a, x), a2 = ByteLoader::Load32(a, x + 2);
         const __m256i b0 = ByteLoader::Load32(b, x), b1 = ByteLoader::Load32(b, x + 1);
-        const __m256i top = _mm256_set1_epi16(static_cast<short>(0xFF00));
-        // Pair j: even (A[2j], green (A[2j+1] + B[2j]) >> 1), odd (A[2j+2], green (A[2j+1] + B[2j+2]) >> 1).
-        const __m256i even = _mm256_blendv_epi8(a0, FloorAverage(a0, _mm256_slli_epi16(b0, 8)), top);
-        const __m256i odd = _mm256_blendv_epi8(a2, FloorAverage(a0, b1), top);
-        const __m256i second = _mm256_srli_epi16(b0, 8);
+        // 255 - ((u + v) >> 1) is the rounding-up average of 255 - u and 255 - v.
+        const __m256i notA = _mm256_xor_si256(a0, ones);
+        const __m256i evenGreen = _mm256_avg_epu8(notA, _mm256_xor_si256(_mm256_slli_epi16(b0, 8), ones));
+        const __m256i oddGreen = _mm256_avg_epu8(notA, _mm256_xor_si256(b1, ones));
+        // Pair j: even (A[2j], 255 - green of A[2j+1], B[2j]), odd (A[2j+2], 255 - green of A[2j+1], B[2j+2]).
+        const __m256i even = _mm256_blendv_epi8(a0, evenGreen, top);
+        const __m256i odd = _mm256_blendv_epi8(a2, oddGreen, top);
+        const __m256i second = _mm256_or_si256(b0, _mm256_set1_epi16(0x00FF));  // (255, B[2j+1])
         __m256i channel[3];
         for (int c = 0; c < 3; ++c) {
             const __m256i h = _mm256_maddubs_epi16(second, k.secondHigh[c]);
             const __m256i l = _mm256_maddubs_epi16(second, k.secondLow[c]);
             auto pixels = [&](__m256i pairs) ZLV_AVX2_STEP {
-                return quotient(_mm256_adds_epi16(_mm256_maddubs_epi16(pairs, k.high[c]), h),
-                                _mm256_add_epi16(_mm256_maddubs_epi16(pairs, k.low[c]), l));
+                const __m256i sumHigh = _mm256_adds_epi16(_mm256_maddubs_epi16(pairs, k.high[c]), h);
+                const __m256i sumLow = _mm256_add_epi16(_mm256_maddubs_epi16(pairs, k.low[c]), l);
+                return _mm256_srai_epi16(_mm256_adds_epi16(sumHigh, _mm256_srli_epi16(sumLow, kSplitLowBits)),
+                                         10 - kSplitLowBits);
             };
             channel[c] = _mm256_packus_epi16(pixels(even), pixels(odd));
         }
