@@ -3,7 +3,11 @@
 // lacks the instructions, and the caller then runs the plain rule.
 #include "bayer/demosaic_avx2.h"
 
+#include <array>
+#include <utility>
+
 #include "bayer/vector_window.h"
+#include "core/pack_step_avx2.h"
 #include "core/samples.h"
 
 namespace zlv {
@@ -364,6 +368,43 @@ ZLV_AVX2 size_t DemosaicPacked12Row2x2ToBytesAvx2(uint8_t* out, const uint8_t* a
 }
 
 
+// Rows of bytes into output `Code`: the window's red, green and blue bytes of 32 pixels go straight to
+// the output stage's vector writer. `firstLeads` keeps its meaning for the code's channel order, so the
+// window's first colour is red where it agrees with that order.
+template <uint32_t Code>
+ZLV_AVX2 size_t DemosaicRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                         bool firstLeads)
+{
+    constexpr size_t kBytes = BytesPerOutputPixel(Code);  // two for a YUV 4:2:2 pixel
+    // One loop for each order, so that no step chooses; steps start at even pixels, as pairs need.
+    auto row = [&](auto firstIsRed) ZLV_AVX2_STEP {
+        return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
+            const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+            if constexpr (decltype(firstIsRed)::value)
+                PackStep<Code>(out + kBytes * x, w.first, w.green, w.second);
+            else
+                PackStep<Code>(out + kBytes * x, w.second, w.green, w.first);
+        });
+    };
+    return firstLeads == kOutputFormats[Code].rgbOrder ? row(std::true_type{}) : row(std::false_type{});
+}
+
+template <uint32_t Code>
+constexpr VectorDemosaicRow CodeRowOf()
+{
+    if constexpr (IsByteOrYuv422Output(Code))
+        return DemosaicRow2x2ToCodeAvx2<Code>;
+    else
+        return nullptr;
+}
+
+template <size_t... Codes>
+constexpr std::array<VectorDemosaicRow, sizeof...(Codes)> MakeCodeRows(std::index_sequence<Codes...>)
+{
+    return {CodeRowOf<static_cast<uint32_t>(Codes)>()...};
+}
+constexpr auto kCodeRows = MakeCodeRows(std::make_index_sequence<kOutputFormatCount>{});
+
 // The row of one loader for a byte output: three bytes, or BT.601 or BT.709 luma.
 template <class Loader>
 VectorDemosaicRow DemosaicRowOf(DemosaicBytes output)
@@ -385,6 +426,11 @@ VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)
 {
     if (!CpuHasAvx2()) return nullptr;
     return DemosaicRowOf<ByteLoader>(bt709 ? DemosaicBytes::Luma709 : DemosaicBytes::Luma601);
+}
+
+VectorDemosaicRow DemosaicRow2x2ToCode(uint32_t code)
+{
+    return CpuHasAvx2() && code < kOutputFormatCount ? kCodeRows[code] : nullptr;
 }
 
 VectorDemosaicRow DemosaicWordRow2x2To3Bytes()

@@ -53,6 +53,10 @@ VectorDemosaicRunRow16 DemosaicWordRow2x2ToRun16(bool swapped);
 VectorDemosaicRow DemosaicRow2x2To3Bytes();
 VectorDemosaicRow DemosaicRow2x2To4Bytes();
 VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
+// Bayer row to any output of 8-bit channels or YUV 4:2:2, through the output stage's vector writer;
+// `firstLeads` as for the code's channel order (for YUV 4:2:2 and luma: the first colour is blue).
+// nullptr for any other code.
+VectorDemosaicRow DemosaicRow2x2ToCode(uint32_t code);
 // The integer demosaics' Y, U and V of a strip of one row, in three planes.
 struct YuvPlanes {
     uint8_t *y, *u, *v;

@@ -24,55 +24,70 @@ ZLV_AVX2_INLINE void StoreWidened(uint8_t* out, __m256i v)
     Store32(out + 32, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
 }
 
-// The studio sums of 16 pixels: red and blue weighed together by one multiply-add of their byte pairs
-// `redBlue`, green (in 16-bit lanes) by one multiply, and the rounding term.
-ZLV_AVX2_INLINE __m256i WeighStudio(const StudioWeights& k, __m256i redBlue, __m256i green)
+// The YUV 4:2:2 groups work on the 16 pixel pairs of a step, one pair in each 16-bit lane, so that a
+// pair's two pixels meet in the same lane of different vectors and no lane has to be summed with its
+// neighbour. A sum weighs red and blue by one multiply-add of a pixel's byte pair (red low, blue high)
+// and green by one multiply; its constant puts the result in the lane's high byte.
+struct Yuv422Sums {
+    int32_t low, high;  // the range of a pixel's weighted sum
+};
+constexpr Yuv422Sums RangeOf(const StudioWeights& k)
 {
-    const __m256i pairWeights = _mm256_set1_epi16(static_cast<short>((k.blue & 0xFF) << 8 | (k.red & 0xFF)));
-    return _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(redBlue, pairWeights),
-                                             _mm256_mullo_epi16(green, _mm256_set1_epi16(static_cast<short>(k.green)))),
-                            _mm256_set1_epi16(128));
+    auto pos = [](int32_t w) { return w > 0 ? w : 0; };
+    auto neg = [](int32_t w) { return w < 0 ? -w : 0; };
+    return {-255 * (neg(k.red) + neg(k.green) + neg(k.blue)), 255 * (pos(k.red) + pos(k.green) + pos(k.blue))};
 }
-
-// The limits of those sums: red and blue weights are signed bytes whose products never saturate, and
-// every sum fits 16 lanes, unsigned for luma (no negative weight), signed for chroma.
-constexpr bool FitsLanes(const StudioWeights& k, bool isSigned)
+// Luma: sum + 128 + (16 << 8) has the offset luma as its high byte. Chroma: sum + 128 + 0x8000 has the
+// chroma plus 128 as its high byte; the second pixel's sum takes 256 less, so that the rounding-up
+// byte average of the two high bytes is the floor of their mean.
+constexpr int32_t kYuv422LumaBias = 128 + (16 << 8);
+constexpr int32_t kYuv422ChromaBias = 128 + 0x8000;
+constexpr bool FitsYuv422Lanes(const StudioWeights& k, int32_t bias, int32_t secondLess)
 {
     auto within = [](int32_t w) { return w >= -128 && w <= 127; };
     auto pos = [](int32_t w) { return w > 0 ? w : 0; };
     auto neg = [](int32_t w) { return w < 0 ? -w : 0; };
-    const int32_t high = 255 * (pos(k.red) + pos(k.green) + pos(k.blue)) + 128;
-    const int32_t low = 128 - 255 * (neg(k.red) + neg(k.green) + neg(k.blue));
+    const Yuv422Sums r = RangeOf(k);
     const bool pairFits = 255 * (pos(k.red) + pos(k.blue)) <= 32767 && 255 * (neg(k.red) + neg(k.blue)) <= 32768;
-    return within(k.red) && within(k.blue) && pairFits &&
-           (isSigned ? high <= 32767 && low >= -32768 : low >= 0 && high <= 65535);
+    return within(k.red) && within(k.blue) && pairFits && r.low + bias - secondLess >= 0 && r.high + bias <= 65535;
 }
-static_assert(FitsLanes(kStudioY, false) && FitsLanes(kStudioCb, true) && FitsLanes(kStudioCr, true),
+static_assert(FitsYuv422Lanes(kStudioY, kYuv422LumaBias, 0) && FitsYuv422Lanes(kStudioCb, kYuv422ChromaBias, 256) &&
+                  FitsYuv422Lanes(kStudioCr, kYuv422ChromaBias, 256),
               "the studio weights must fit the vector YUV 4:2:2 groups");
 
-// Groups of pixels 2j and 2j+1 from the studio sums of 16 pixels: each chroma (c0 + 128 + c1 + 128) >> 1,
-// a pair's sum taken by one multiply-add; a pair's lumas, both below 256, sit in the low bytes of its two
-// words, so that shifted by 8 they are Y0 and Y1.
-ZLV_AVX2_INLINE __m256i Yuv422Groups(__m256i redBlue, __m256i green)
+ZLV_AVX2_INLINE __m256i Fill16(int32_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+
+// One weighted sum of a pixel per pair: `redBlue` its red and blue bytes, `green` its green in 16 bits.
+ZLV_AVX2_INLINE __m256i WeighPairs(const StudioWeights& k, __m256i redBlue, __m256i green, int32_t bias)
 {
-    const __m256i y = _mm256_add_epi16(_mm256_srli_epi16(WeighStudio(kStudioY, redBlue, green), 8), _mm256_set1_epi16(16));
-    const __m256i cb = _mm256_srai_epi16(WeighStudio(kStudioCb, redBlue, green), 8);
-    const __m256i cr = _mm256_srai_epi16(WeighStudio(kStudioCr, redBlue, green), 8);
-    const __m256i ones = _mm256_set1_epi16(1), offset = _mm256_set1_epi32(256);
-    const __m256i u = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(cb, ones), offset), 1);
-    const __m256i v = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(cr, ones), offset), 1);
-    return _mm256_or_si256(_mm256_or_si256(u, _mm256_slli_epi32(v, 16)), _mm256_slli_epi32(y, 8));
+    const __m256i pairWeights = Fill16((k.blue & 0xFF) << 8 | (k.red & 0xFF));
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(redBlue, pairWeights),
+                                             _mm256_mullo_epi16(green, Fill16(k.green))),
+                            Fill16(bias));
 }
 
-// The 16 groups of 32 pixels, in memory order: the in-lane unpacks give pixels 0-7 and 16-23 in the low
-// half, 8-15 and 24-31 in the high half.
+// The 16 groups U Y0 V Y1 of 32 pixels, in memory order. A lane of r, g and b holds a pair's two bytes of
+// that channel; the pair's first and second pixels are taken apart into byte pairs of red and blue and
+// words of green.
 ZLV_AVX2_INLINE void StoreYuv422Groups(uint8_t* out, __m256i r, __m256i g, __m256i b)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i low = Yuv422Groups(_mm256_unpacklo_epi8(r, b), _mm256_unpacklo_epi8(g, zero));
-    const __m256i high = Yuv422Groups(_mm256_unpackhi_epi8(r, b), _mm256_unpackhi_epi8(g, zero));
-    Store32(out, _mm256_permute2x128_si256(low, high, 0x20));
-    Store32(out + 32, _mm256_permute2x128_si256(low, high, 0x31));
+    const __m256i high = Fill16(0xFF00), low = Fill16(0x00FF);
+    const __m256i redBlue0 = _mm256_blendv_epi8(r, _mm256_slli_epi16(b, 8), high);
+    const __m256i redBlue1 = _mm256_blendv_epi8(_mm256_srli_epi16(r, 8), b, high);
+    const __m256i green0 = _mm256_and_si256(g, low), green1 = _mm256_srli_epi16(g, 8);
+    const __m256i y0 = WeighPairs(kStudioY, redBlue0, green0, kYuv422LumaBias);
+    const __m256i y1 = WeighPairs(kStudioY, redBlue1, green1, kYuv422LumaBias);
+    const __m256i u = _mm256_avg_epu8(WeighPairs(kStudioCb, redBlue0, green0, kYuv422ChromaBias),
+                                      WeighPairs(kStudioCb, redBlue1, green1, kYuv422ChromaBias - 256));
+    const __m256i v = _mm256_avg_epu8(WeighPairs(kStudioCr, redBlue0, green0, kYuv422ChromaBias),
+                                      WeighPairs(kStudioCr, redBlue1, green1, kYuv422ChromaBias - 256));
+    // Words U Y0 and V Y1 of each pair, interleaved: the in-lane unpacks give pairs 0-3 and 8-11, then
+    // 4-7 and 12-15.
+    const __m256i uy = _mm256_blendv_epi8(_mm256_srli_epi16(u, 8), y0, high);
+    const __m256i vy = _mm256_blendv_epi8(_mm256_srli_epi16(v, 8), y1, high);
+    const __m256i first = _mm256_unpacklo_epi16(uy, vy), second = _mm256_unpackhi_epi16(uy, vy);
+    Store32(out, _mm256_permute2x128_si256(first, second, 0x20));
+    Store32(out + 32, _mm256_permute2x128_si256(first, second, 0x31));
 }
 
 // 32 pixels of output `Code` from 32 bytes of each plane.
