@@ -70,6 +70,44 @@ TEST(Raw8Demosaic2x2, MatchesReferenceOnEveryCodePatternSizeAndThreadCount)
     }
 }
 
+// Images of 0 and 255 alone reach the ends of every weighted sum, where a vector lane would saturate or
+// wrap first; widths whose vector steps end exactly, a pair short and a pair over.
+TEST(Raw8Demosaic2x2, ExtremeSamplesMatchTheReference)
+{
+    struct Fill {
+        const char* what;
+        uint8_t (*at)(uint32_t x, uint32_t y, uint32_t seed);
+    };
+    const Fill fills[] = {
+        {"0 or 255 at random", [](uint32_t x, uint32_t y, uint32_t seed) -> uint8_t {
+             return ((x * 2654435761u) ^ (y * 40503u) ^ seed) >> 7 & 1 ? 255 : 0;
+         }},
+        {"even rows 255", [](uint32_t, uint32_t y, uint32_t) -> uint8_t { return y % 2 ? 0 : 255; }},
+        {"even columns 255", [](uint32_t x, uint32_t, uint32_t) -> uint8_t { return x % 2 ? 0 : 255; }},
+        {"one site of four 255", [](uint32_t x, uint32_t y, uint32_t) -> uint8_t { return x % 2 || y % 2 ? 0 : 255; }},
+        {"three sites of four 255", [](uint32_t x, uint32_t y, uint32_t) -> uint8_t { return x % 2 && y % 2 ? 0 : 255; }},
+    };
+    const uint32_t height = 4;
+    for (const Fill& fill : fills) {
+        for (uint32_t width : {34u, 36u, 64u, 98u, 100u}) {
+            Bytes src(static_cast<size_t>(width) * height);
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x) src[y * width + x] = fill.at(x, y, width);
+            for (uint32_t code = 0; code <= 8; ++code) {
+                for (uint32_t pattern : kPatterns) {
+                    const Bytes prefill = RandomBytes(DestinationBytes(code, width, height), code + 7 * pattern);
+                    Bytes expected = prefill, got = prefill;
+                    ASSERT_TRUE(zlvref::RefRaw8Demosaic2x2(expected, src, width, height, code, pattern));
+                    ASSERT_EQ(ZlvRaw8ImageTransform(got.data(), src.data(), width, height, code, pattern),
+                              ZlvErrorSuccess);
+                    EXPECT_TRUE(SameBytes(expected, got, width * zlvref::OutputBytesPerPixel(code)))
+                        << fill.what << ", " << width << " wide, code " << code << ", pattern " << pattern;
+                }
+            }
+        }
+    }
+}
+
 // Every refusal: -7 for buffers, sizes and patterns, before -17 for the output code; nothing written.
 TEST(Raw8Demosaic2x2, RefusalsLeaveTheDestinationAlone)
 {

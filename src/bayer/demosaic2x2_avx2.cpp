@@ -368,9 +368,29 @@ ZLV_AVX2 size_t DemosaicPacked12Row2x2ToBytesAvx2(uint8_t* out, const uint8_t* a
 }
 
 
+// The window of 32 pixels from x (x even) as YUV 4:2:2 wants it, one pair of pixels 2j and 2j+1 in each
+// 16-bit lane: the first colour and second colour bytes of each pixel (A[2j] or A[2j+2], and B[2j+1]),
+// and each pixel's green as a word. The rows read at x, x + 1 and x + 2 put every byte in place but for
+// a blend; A at x + 2 ends at x + 33, inside the row while the window does.
+ZLV_AVX2_INLINE void StoreYuv422Window(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t x, bool firstIsRed)
+{
+    const __m256i high = _mm256_set1_epi16(static_cast<short>(0xFF00)), low = _mm256_set1_epi16(0x00FF);
+    const __m256i a0 = ByteLoader::Load32(a, x), a1 = ByteLoader::Load32(a, x + 1), a2 = ByteLoader::Load32(a, x + 2);
+    const __m256i b0 = ByteLoader::Load32(b, x), b1 = ByteLoader::Load32(b, x + 1);
+    const __m256i first = _mm256_blendv_epi8(a0, b0, high), second = _mm256_blendv_epi8(a2, b0, high);
+    const __m256i greenA = _mm256_and_si256(a1, low);
+    const __m256i green0 = _mm256_srli_epi16(_mm256_add_epi16(greenA, _mm256_and_si256(b0, low)), 1);
+    const __m256i green1 = _mm256_srli_epi16(_mm256_add_epi16(greenA, _mm256_srli_epi16(b1, 8)), 1);
+    if (firstIsRed)
+        StoreYuv422Pairs<true>(out, first, second, green0, green1);
+    else
+        StoreYuv422Pairs<false>(out, first, second, green0, green1);
+}
+
 // Rows of bytes into output `Code`: the window's red, green and blue bytes of 32 pixels go straight to
-// the output stage's vector writer. `firstLeads` keeps its meaning for the code's channel order, so the
-// window's first colour is red where it agrees with that order.
+// the output stage's vector writer (for YUV 4:2:2, its pixel pairs to the writer's pair entry).
+// `firstLeads` keeps its meaning for the code's channel order, so the window's first colour is red
+// where it agrees with that order.
 template <uint32_t Code>
 ZLV_AVX2 size_t DemosaicRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                          bool firstLeads)
@@ -379,11 +399,15 @@ ZLV_AVX2 size_t DemosaicRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const u
     // One loop for each order, so that no step chooses; steps start at even pixels, as pairs need.
     auto row = [&](auto firstIsRed) ZLV_AVX2_STEP {
         return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
-            const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
-            if constexpr (decltype(firstIsRed)::value)
-                PackStep<Code>(out + kBytes * x, w.first, w.green, w.second);
-            else
-                PackStep<Code>(out + kBytes * x, w.second, w.green, w.first);
+            if constexpr (Code == OutputYuv422) {
+                StoreYuv422Window(out + kBytes * x, a, b, x, decltype(firstIsRed)::value);
+            } else {
+                const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+                if constexpr (decltype(firstIsRed)::value)
+                    PackStep<Code>(out + kBytes * x, w.first, w.green, w.second);
+                else
+                    PackStep<Code>(out + kBytes * x, w.second, w.green, w.first);
+            }
         });
     };
     return firstLeads == kOutputFormats[Code].rgbOrder ? row(std::true_type{}) : row(std::false_type{});

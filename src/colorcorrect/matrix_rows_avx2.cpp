@@ -134,7 +134,7 @@ constexpr int32_t kSplitLowBits = 6;
 constexpr int32_t kSplitLimit = 4096;  // |c| within, -4096 included
 
 constexpr int32_t SplitHigh(int32_t v) { return (v >> kSplitLowBits) < 63 ? v >> kSplitLowBits : 63; }
-constexpr int32_t SplitLow(int32_t v) { return v - (SplitHigh(v) << kSplitLowBits); }
+constexpr int32_t SplitLow(int32_t v) { return v - SplitHigh(v) * (1 << kSplitLowBits); }
 
 // The window's green enters as its complement 255 - G, which the rounding-up average of complemented
 // samples gives without a correction: c G = 255 c - c (255 - G). The constant 255 c rides in the second

@@ -26,8 +26,8 @@ ZLV_AVX2_INLINE void StoreWidened(uint8_t* out, __m256i v)
 
 // The YUV 4:2:2 groups work on the 16 pixel pairs of a step, one pair in each 16-bit lane, so that a
 // pair's two pixels meet in the same lane of different vectors and no lane has to be summed with its
-// neighbour. A sum weighs red and blue by one multiply-add of a pixel's byte pair (red low, blue high)
-// and green by one multiply; its constant puts the result in the lane's high byte.
+// neighbour. A sum weighs red and blue by one multiply-add of a pixel's byte pair and green by one
+// multiply; its constant puts the result in the lane's high byte.
 struct Yuv422Sums {
     int32_t low, high;  // the range of a pixel's weighted sum
 };
@@ -57,37 +57,48 @@ static_assert(FitsYuv422Lanes(kStudioY, kYuv422LumaBias, 0) && FitsYuv422Lanes(k
 
 ZLV_AVX2_INLINE __m256i Fill16(int32_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
 
-// One weighted sum of a pixel per pair: `redBlue` its red and blue bytes, `green` its green in 16 bits.
+// One weighted sum of a pixel of each pair: `redBlue` its red and blue bytes (red low where RedLow),
+// `green` its green as a word.
+template <bool RedLow>
 ZLV_AVX2_INLINE __m256i WeighPairs(const StudioWeights& k, __m256i redBlue, __m256i green, int32_t bias)
 {
-    const __m256i pairWeights = Fill16((k.blue & 0xFF) << 8 | (k.red & 0xFF));
+    const int32_t low = RedLow ? k.red : k.blue, high = RedLow ? k.blue : k.red;
+    const __m256i pairWeights = Fill16((high & 0xFF) << 8 | (low & 0xFF));
     return _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(redBlue, pairWeights),
                                              _mm256_mullo_epi16(green, Fill16(k.green))),
                             Fill16(bias));
 }
 
-// The 16 groups U Y0 V Y1 of 32 pixels, in memory order. A lane of r, g and b holds a pair's two bytes of
-// that channel; the pair's first and second pixels are taken apart into byte pairs of red and blue and
-// words of green.
-ZLV_AVX2_INLINE void StoreYuv422Groups(uint8_t* out, __m256i r, __m256i g, __m256i b)
+// The 16 groups U Y0 V Y1 of 16 pixel pairs, in memory order: in each 16-bit lane, `first` and `second`
+// hold the red and blue bytes of a pair's first and second pixel, `green0` and `green1` their greens. A
+// decoder that has its pixels in pairs already calls this; others go through StoreYuv422Groups.
+template <bool RedLow>
+ZLV_AVX2_INLINE void StoreYuv422Pairs(uint8_t* out, __m256i first, __m256i second, __m256i green0, __m256i green1)
 {
-    const __m256i high = Fill16(0xFF00), low = Fill16(0x00FF);
-    const __m256i redBlue0 = _mm256_blendv_epi8(r, _mm256_slli_epi16(b, 8), high);
-    const __m256i redBlue1 = _mm256_blendv_epi8(_mm256_srli_epi16(r, 8), b, high);
-    const __m256i green0 = _mm256_and_si256(g, low), green1 = _mm256_srli_epi16(g, 8);
-    const __m256i y0 = WeighPairs(kStudioY, redBlue0, green0, kYuv422LumaBias);
-    const __m256i y1 = WeighPairs(kStudioY, redBlue1, green1, kYuv422LumaBias);
-    const __m256i u = _mm256_avg_epu8(WeighPairs(kStudioCb, redBlue0, green0, kYuv422ChromaBias),
-                                      WeighPairs(kStudioCb, redBlue1, green1, kYuv422ChromaBias - 256));
-    const __m256i v = _mm256_avg_epu8(WeighPairs(kStudioCr, redBlue0, green0, kYuv422ChromaBias),
-                                      WeighPairs(kStudioCr, redBlue1, green1, kYuv422ChromaBias - 256));
+    const __m256i y0 = WeighPairs<RedLow>(kStudioY, first, green0, kYuv422LumaBias);
+    const __m256i y1 = WeighPairs<RedLow>(kStudioY, second, green1, kYuv422LumaBias);
+    const __m256i u = _mm256_avg_epu8(WeighPairs<RedLow>(kStudioCb, first, green0, kYuv422ChromaBias),
+                                      WeighPairs<RedLow>(kStudioCb, second, green1, kYuv422ChromaBias - 256));
+    const __m256i v = _mm256_avg_epu8(WeighPairs<RedLow>(kStudioCr, first, green0, kYuv422ChromaBias),
+                                      WeighPairs<RedLow>(kStudioCr, second, green1, kYuv422ChromaBias - 256));
     // Words U Y0 and V Y1 of each pair, interleaved: the in-lane unpacks give pairs 0-3 and 8-11, then
     // 4-7 and 12-15.
+    const __m256i high = Fill16(0xFF00);
     const __m256i uy = _mm256_blendv_epi8(_mm256_srli_epi16(u, 8), y0, high);
     const __m256i vy = _mm256_blendv_epi8(_mm256_srli_epi16(v, 8), y1, high);
-    const __m256i first = _mm256_unpacklo_epi16(uy, vy), second = _mm256_unpackhi_epi16(uy, vy);
-    Store32(out, _mm256_permute2x128_si256(first, second, 0x20));
-    Store32(out + 32, _mm256_permute2x128_si256(first, second, 0x31));
+    const __m256i low = _mm256_unpacklo_epi16(uy, vy), up = _mm256_unpackhi_epi16(uy, vy);
+    Store32(out, _mm256_permute2x128_si256(low, up, 0x20));
+    Store32(out + 32, _mm256_permute2x128_si256(low, up, 0x31));
+}
+
+// The same from 32 bytes of each channel: a lane of r, g and b holds a pair's two bytes of that channel,
+// which are taken apart into the pairs' byte pairs of red and blue and words of green.
+ZLV_AVX2_INLINE void StoreYuv422Groups(uint8_t* out, __m256i r, __m256i g, __m256i b)
+{
+    const __m256i high = Fill16(0xFF00);
+    StoreYuv422Pairs<true>(out, _mm256_blendv_epi8(r, _mm256_slli_epi16(b, 8), high),
+                           _mm256_blendv_epi8(_mm256_srli_epi16(r, 8), b, high), _mm256_and_si256(g, Fill16(0x00FF)),
+                           _mm256_srli_epi16(g, 8));
 }
 
 // 32 pixels of output `Code` from 32 bytes of each plane.
