@@ -144,6 +144,24 @@ TEST(Cygm, UniformMosaicGivesItsValueEverywhere)
         }
 }
 
+// Samples of only 0 and 255 drive every difference and channel sum to its ends, where a vector lane
+// would saturate or wrap before the plain rule does; the widths take several vector steps and a tail.
+TEST(Cygm, ExtremeSamplesMatchTheReference)
+{
+    for (const Conversion& conv : AllConversions())
+        for (uint32_t width : {66u, 100u}) {
+            const uint32_t height = 8;
+            Bytes src = RandomBytes(size_t(width) * height, width + 31);
+            for (uint8_t& s : src) s = s & 1 ? 255 : 0;
+            const Bytes prefill = RandomBytes(src.size() * conv.bytesPerPixel, width);
+            Bytes expected = prefill;
+            conv.reference(expected, src, width, height);
+            const GuardedRun run = RunGuarded(conv, src, prefill, width, height);
+            ASSERT_EQ(run.status, 0) << Where(conv.name, width, height);
+            EXPECT_TRUE(SameBytes(expected, run.dst(), width * conv.bytesPerPixel)) << Where(conv.name, width, height);
+        }
+}
+
 // A 4x4 frame whose every 2x2 window holds the cell (s0, s1, s2, s3): field-2 rows s0 s1 s0 s1, even
 // field-1 rows s3 s2 s3 s2 and odd field-1 rows s2 s3 s2 s3.
 Bytes CellFrame(uint8_t s0, uint8_t s1, uint8_t s2, uint8_t s3)

@@ -2,141 +2,180 @@
 // YUV 4:2:2. The getter answers nullptr where the processor lacks the instructions.
 #include "cygm/cygm_avx2.h"
 
-#include "core/row_cursor.h"
+#include "core/pack_step_avx2.h"
 #include "core/vector_helpers.h"
 #include "cygm/cygm_model.h"
 
 namespace zlv {
 namespace {
 
-// CYGM rows, 32 pixels a step. Each 32-byte load is split into its even and odd bytes in 16-bit lanes,
-// so that lane i of one vector holds pixel x + 2i of the step ("first" pixels) and of the other pixel
-// x + 2i + 1 ("second" pixels): each vector has one column parity and one fixed set of window places,
-// and the two interleave back into bytes by a shift and an or. A rule gives each pixel's luma Y and two
-// differences d1, d2; its colour is Y + ((k1 d1 + k2 d2) >> 10) per channel, which is the Q10 sum
-// shifted by 10 since 1024 Y is a multiple of 1024, clamped to 0..255 by saturation.
+// CYGM rows, 32 pixels a step. Lane i of a 16-bit vector holds pixel x + 2i of the step ("first"
+// pixels) or pixel x + 2i + 1 ("second" pixels), so that each vector has one column parity and one set
+// of window places. A rule gives each pixel's luma Y and a word pair (p, q) from which its two chroma
+// values are signed picks, c1 = ±p or ±q and c2 the other; the picks fold into the channel weights.
 struct CygmCells16 {
-    __m256i y, d1, d2;
+    __m256i y;
+    __m256i p, q;  // 16 times the values picked as chroma
 };
 
-ZLV_AVX2_INLINE __m256i EvenBytes(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi16(0x00FF)); }
-ZLV_AVX2_INLINE __m256i OddBytes(__m256i v) { return _mm256_srli_epi16(v, 8); }
-
-// The even and odd bytes of the 32 samples from column x of a row.
-struct Split32 {
-    __m256i even, odd;
-};
-ZLV_AVX2_INLINE Split32 LoadSplit32(const uint8_t* row, size_t x)
-{
-    const __m256i v = ByteLoader::Load32(row, x);
-    return {EvenBytes(v), OddBytes(v)};
-}
-
-// n / 2^s, truncating toward zero: the magnitude shifted, the sign put back.
-template <int S>
-ZLV_AVX2_INLINE __m256i TruncShift(__m256i n)
-{
-    return _mm256_sign_epi16(_mm256_srli_epi16(_mm256_abs_epi16(n), S), n);
-}
-
-ZLV_AVX2_INLINE __m256i CygmChannel(__m256i y, __m256i lo, __m256i hi, int16_t k1, int16_t k2)
-{
-    const __m256i k = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(k2)) << 16) |
-                                                         static_cast<uint16_t>(k1)));
-    const __m256i sum = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_madd_epi16(lo, k), 10),
-                                           _mm256_srai_epi32(_mm256_madd_epi16(hi, k), 10));
-    return _mm256_add_epi16(y, sum);
-}
-
-struct CygmRgb16 {
-    __m256i r, g, b;  // before the clamp, in 16-bit lanes
+// How a pixel's chroma values are picked from its pair: c1 = sign1 * (swap ? q : p), c2 = sign2 * (swap ? p : q).
+struct ChromaPick {
+    bool swap;
+    int8_t sign1, sign2;
 };
 
-ZLV_AVX2_INLINE __m256i ClampByte16(__m256i v)
+// The weights of each channel on p and q (in r1, r2 and so on) for chroma picked by `pick`.
+constexpr cygm::ChannelWeights WeightsOnPair(const cygm::ChannelWeights& w, ChromaPick pick)
 {
-    return _mm256_min_epi16(_mm256_max_epi16(v, _mm256_setzero_si256()), _mm256_set1_epi16(255));
+    auto onP = [&](int16_t k1, int16_t k2) { return static_cast<int16_t>(pick.swap ? k2 * pick.sign2 : k1 * pick.sign1); };
+    auto onQ = [&](int16_t k1, int16_t k2) { return static_cast<int16_t>(pick.swap ? k1 * pick.sign1 : k2 * pick.sign2); };
+    return {onP(w.r1, w.r2), onQ(w.r1, w.r2), onP(w.g1, w.g2), onQ(w.g1, w.g2), onP(w.b1, w.b2), onQ(w.b1, w.b2)};
 }
 
-// Clamped bytes in pixel order from the first and second pixels' values: the saturating pack puts
-// each lane's eight first and eight second pixels side by side, the shuffle alternates them.
-constexpr ShuffleMask kAlternateHalves = [] {
-    ShuffleMask m{};
-    for (int j = 0; j < 8; ++j) {
-        m.bytes[2 * j] = m.bytes[2 * j + 16] = static_cast<int8_t>(j);
-        m.bytes[2 * j + 1] = m.bytes[2 * j + 17] = static_cast<int8_t>(j + 8);
+// Every rule's chroma values lie within ±127: a 2x2 or 3x3 difference of at most 510 or 2040 over 4
+// or 16, a binned one of at most 255 over 2.
+constexpr int32_t kMaxChroma = 127;
+
+// A channel is Y + floor((k1 c1 + k2 c2) / 1024), since 1024 Y is a multiple of 1024. One multiply-add
+// of the words (16 p, 16 q) with (4 k1', 4 k2') gives 64 (k1 c1 + k2 c2) in 32 bits, whose upper word
+// is that floor. The limits: both factors fit signed 16 bits and the sum of products fits 32.
+constexpr bool FitsPairLanes(const cygm::ChannelWeights& w)
+{
+    auto fits = [](int32_t k1, int32_t k2) {
+        auto mag = [](int32_t k) { return k < 0 ? -k : k; };
+        return 4 * mag(k1) <= 32767 && 4 * mag(k2) <= 32767 && 16 * kMaxChroma <= 32767 &&
+               int64_t{64} * kMaxChroma * (mag(k1) + mag(k2)) <= 2147483647 &&
+               255 + kMaxChroma * (mag(k1) + mag(k2)) / 1024 + 1 <= 32767;
+    };
+    return fits(w.r1, w.r2) && fits(w.g1, w.g2) && fits(w.b1, w.b2);
+}
+static_assert(FitsPairLanes(cygm::kCellWeights) && FitsPairLanes(cygm::kBinWeights),
+              "the CYGM weights must fit the vector multiply-adds");
+
+ZLV_AVX2_INLINE __m256i PairFactors(int16_t k1, int16_t k2)
+{
+    const uint32_t lo = static_cast<uint16_t>(4 * k1), hi = static_cast<uint16_t>(4 * k2);
+    return _mm256_set1_epi32(static_cast<int>(lo | hi << 16));
+}
+
+// 16 trunc(n / 16): the magnitude's lower four bits cleared, the sign put back.
+ZLV_AVX2_INLINE __m256i Trunc16(__m256i n)
+{
+    return _mm256_sign_epi16(_mm256_and_si256(_mm256_abs_epi16(n), _mm256_set1_epi16(~15)), n);
+}
+
+// The word pairs of the step's first and second pixels, and their lumas in pixel order.
+struct CygmPairs {
+    __m256i firstLo, firstHi, secondLo, secondHi;
+    __m256i yLo, yHi;  // pixels 0-7 | 16-23 and 8-15 | 24-31 of the step
+};
+
+// The pairs of the first pixels' lanes 0-3 | 8-11 and 4-7 | 12-15, the second pixels' likewise.
+ZLV_AVX2_INLINE CygmPairs PairsOf(const CygmCells16& first, const CygmCells16& second)
+{
+    return {_mm256_unpacklo_epi16(first.p, first.q),  _mm256_unpackhi_epi16(first.p, first.q),
+            _mm256_unpacklo_epi16(second.p, second.q), _mm256_unpackhi_epi16(second.p, second.q),
+            _mm256_unpacklo_epi16(first.y, second.y),  _mm256_unpackhi_epi16(first.y, second.y)};
+}
+
+// One channel's 32 clamped bytes in pixel order. The first pixels' sums move down to the lower words
+// and the second pixels' keep the upper ones, so the blend alternates them as the pixels do.
+ZLV_AVX2_INLINE __m256i CygmChannel(const CygmPairs& s, int16_t f1, int16_t f2, int16_t s1, int16_t s2)
+{
+    const __m256i kf = PairFactors(f1, f2), ks = PairFactors(s1, s2);
+    const __m256i lo = _mm256_blend_epi16(_mm256_srli_epi32(_mm256_madd_epi16(s.firstLo, kf), 16),
+                                          _mm256_madd_epi16(s.secondLo, ks), 0xAA);
+    const __m256i hi = _mm256_blend_epi16(_mm256_srli_epi32(_mm256_madd_epi16(s.firstHi, kf), 16),
+                                          _mm256_madd_epi16(s.secondHi, ks), 0xAA);
+    return _mm256_packus_epi16(_mm256_add_epi16(lo, s.yLo), _mm256_add_epi16(hi, s.yHi));
+}
+
+// The cells of a step's first and second pixels.
+struct CygmStepCells {
+    CygmCells16 first, second;
+};
+
+// Steps of 32 pixels over [first, end) (at least 32 pixels), as StepsToEnd takes them, their chroma
+// picked by weights `wf` and `ws` on the first and second pixels' pairs. Two steps go together, each
+// stage of one beside the same stage of the other: a single step is one long chain of dependent
+// instructions, too little for the processor to overlap on its own.
+template <uint32_t Code, class Cells>
+ZLV_AVX2_INLINE size_t StoreStepsToEnd(uint8_t* out, size_t first, size_t end, const Cells& cells,
+                                       const cygm::ChannelWeights& wf, const cygm::ChannelWeights& ws)
+{
+    constexpr size_t kBytes = BytesPerOutputPixel(Code);
+    auto one = [&](size_t x) ZLV_AVX2_STEP {
+        const CygmStepCells c = cells(x);
+        const CygmPairs s = PairsOf(c.first, c.second);
+        PackStep<Code>(out + kBytes * x, CygmChannel(s, wf.r1, wf.r2, ws.r1, ws.r2),
+                       CygmChannel(s, wf.g1, wf.g2, ws.g1, ws.g2), CygmChannel(s, wf.b1, wf.b2, ws.b1, ws.b2));
+    };
+    size_t x = first;
+    for (; x + 64 <= end; x += 64) {
+        const CygmStepCells c0 = cells(x), c1 = cells(x + 32);
+        const CygmPairs s0 = PairsOf(c0.first, c0.second), s1 = PairsOf(c1.first, c1.second);
+        const __m256i r0 = CygmChannel(s0, wf.r1, wf.r2, ws.r1, ws.r2), r1 = CygmChannel(s1, wf.r1, wf.r2, ws.r1, ws.r2);
+        const __m256i g0 = CygmChannel(s0, wf.g1, wf.g2, ws.g1, ws.g2), g1 = CygmChannel(s1, wf.g1, wf.g2, ws.g1, ws.g2);
+        const __m256i b0 = CygmChannel(s0, wf.b1, wf.b2, ws.b1, ws.b2), b1 = CygmChannel(s1, wf.b1, wf.b2, ws.b1, ws.b2);
+        PackStep<Code>(out + kBytes * x, r0, g0, b0);
+        PackStep<Code>(out + kBytes * (x + 32), r1, g1, b1);
     }
-    return m;
-}();
-
-ZLV_AVX2_INLINE __m256i InterleaveClamped(__m256i first, __m256i second)
-{
-    return _mm256_shuffle_epi8(_mm256_packus_epi16(first, second), Mask(kAlternateHalves));
+    if (x + 32 <= end) {
+        one(x);
+        x += 32;
+    }
+    // The last step moved back to end at `end`, over pixels already stored with the same values.
+    if (x < end) one(end - 32);
+    return end;
 }
 
-// The 3-byte scatter read from planes as the pack leaves them, the first pixels before the second ones:
-// the alternation above folded into the scatter's own shuffles.
-struct ScatterTable {
-    ShuffleMask masks[3][3];
+// The 2x2 and binned windows of 16 pixels from one 32-byte load of each row, whose 16-bit units hold
+// each pixel's left and right column. Multiply-adds of the byte pairs give each row's right less left
+// column, times `Scale`, and the four samples' sum, without splitting the bytes.
+template <int Scale>
+struct RowPairs {
+    __m256i upperStep, lowerStep, y;
 };
-constexpr ScatterTable kScatterOfHalves = [] {
-    ScatterTable t{};
-    for (int plane = 0; plane < 3; ++plane)
-        for (int chunk = 0; chunk < 3; ++chunk)
-            for (int j = 0; j < 32; ++j) {
-                const int8_t pixel = kScatter[plane][chunk].bytes[j];
-                t.masks[plane][chunk].bytes[j] =
-                    pixel < 0 ? pixel : static_cast<int8_t>(pixel % 2 == 0 ? pixel / 2 : 8 + pixel / 2);
-            }
-    return t;
-}();
-
-ZLV_AVX2_INLINE CygmRgb16 CygmColours16(const CygmCells16& c, const cygm::ChannelWeights& w)
+template <int Scale>
+ZLV_AVX2_INLINE RowPairs<Scale> RowPairsOf(__m256i upper, __m256i lower)
 {
-    const __m256i lo = _mm256_unpacklo_epi16(c.d1, c.d2), hi = _mm256_unpackhi_epi16(c.d1, c.d2);
-    return {CygmChannel(c.y, lo, hi, w.r1, w.r2), CygmChannel(c.y, lo, hi, w.g1, w.g2),
-            CygmChannel(c.y, lo, hi, w.b1, w.b2)};
-}
-
-ZLV_AVX2_INLINE __m256i QuarterSum(__m256i a, __m256i b, __m256i c, __m256i d)
-{
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, b), _mm256_add_epi16(c, d)), 2);
-}
-
-// The 2x2 window of 16 pixels from one 32-byte load of each field row, whose 16-bit units hold each
-// pixel's two columns, the even one first (`EvenFirst`) or second. Multiply-adds of the byte pairs give
-// the four samples' sum and each row's odd less even column without splitting the bytes. The odd
-// field-1 row's second difference is the negated sum, which its weights negate instead.
-template <bool OddField1, bool EvenFirst>
-ZLV_AVX2_INLINE CygmCells16 Cygm2x2CellsOfPairs(__m256i f1, __m256i f2)
-{
+    const __m256i step = _mm256_set1_epi16(static_cast<short>(Scale << 8 | (-Scale & 0xFF)));
     const __m256i ones = _mm256_set1_epi8(1);
-    const __m256i oddLessEven = _mm256_set1_epi16(static_cast<short>(EvenFirst ? 0x01FF : 0xFF01));
-    const __m256i d1 = _mm256_maddubs_epi16(f1, oddLessEven), d2 = _mm256_maddubs_epi16(f2, oddLessEven);
-    const __m256i total = _mm256_add_epi16(_mm256_maddubs_epi16(f1, ones), _mm256_maddubs_epi16(f2, ones));
-    const __m256i y = _mm256_srli_epi16(total, 2);
-    const __m256i sum = TruncShift<2>(_mm256_add_epi16(d1, d2));
-    if (OddField1) return {y, TruncShift<2>(_mm256_sub_epi16(d2, d1)), sum};
-    return {y, sum, TruncShift<2>(_mm256_sub_epi16(d1, d2))};
+    const __m256i total = _mm256_add_epi16(_mm256_maddubs_epi16(upper, ones), _mm256_maddubs_epi16(lower, ones));
+    return {_mm256_maddubs_epi16(upper, step), _mm256_maddubs_epi16(lower, step), _mm256_srli_epi16(total, 2)};
 }
 
-// The cell weights with the second chroma value's negated, for the odd field-1 row's cells above.
-constexpr cygm::ChannelWeights kCellWeightsSecondNegated = {
-    cygm::kCellWeights.r1, static_cast<int16_t>(-cygm::kCellWeights.r2),
-    cygm::kCellWeights.g1, static_cast<int16_t>(-cygm::kCellWeights.g2),
-    cygm::kCellWeights.b1, static_cast<int16_t>(-cygm::kCellWeights.b2)};
-
-// The binned window from the upper and lower samples in the even (e) and odd (o) column.
-template <bool Outer>
-ZLV_AVX2_INLINE CygmCells16 CygmBinCells(__m256i ue, __m256i uo, __m256i le, __m256i lo)
+// The 2x2 window with field-1 row differences Da and field-2 ones Db: p = 16 trunc((Da + Db) / 4),
+// q = 16 trunc((Da - Db) / 4). An even field-1 row's first pixels take c1 = p and c2 = q and its second
+// pixels, whose columns trade places, the negations; an odd field-1 row's trade the two as well.
+ZLV_AVX2_INLINE CygmCells16 Cygm2x2Cells(__m256i f1, __m256i f2)
 {
-    const __m256i y = QuarterSum(ue, uo, le, lo);
-    if (Outer) return {y, TruncShift<1>(_mm256_sub_epi16(ue, uo)), TruncShift<1>(_mm256_sub_epi16(lo, le))};
-    return {y, TruncShift<1>(_mm256_sub_epi16(le, lo)), TruncShift<1>(_mm256_sub_epi16(uo, ue))};
+    const RowPairs<4> d = RowPairsOf<4>(f1, f2);
+    return {d.y, Trunc16(_mm256_add_epi16(d.upperStep, d.lowerStep)), Trunc16(_mm256_sub_epi16(d.upperStep, d.lowerStep))};
 }
+
+// The binned window with upper row differences Du and lower ones Dl: p = 16 trunc(Du / 2), q = 16 trunc(Dl / 2).
+ZLV_AVX2_INLINE CygmCells16 CygmBinCells(__m256i upper, __m256i lower)
+{
+    const RowPairs<8> d = RowPairsOf<8>(upper, lower);
+    return {d.y, Trunc16(d.upperStep), Trunc16(d.lowerStep)};
+}
+
+// The picks of the first and second pixels of each 2x2 and binned rule, and the 3x3 rules' own.
+constexpr ChromaPick kPickFirst[4] = {{false, 1, 1}, {true, -1, -1}, {false, -1, 1}, {true, -1, 1}};
+constexpr ChromaPick kPickSecond[4] = {{false, -1, -1}, {true, 1, 1}, {false, 1, -1}, {true, 1, -1}};
+constexpr cygm::ChannelWeights kFirstWeights[4] = {
+    WeightsOnPair(cygm::kCellWeights, kPickFirst[0]), WeightsOnPair(cygm::kCellWeights, kPickFirst[1]),
+    WeightsOnPair(cygm::kBinWeights, kPickFirst[2]), WeightsOnPair(cygm::kBinWeights, kPickFirst[3])};
+constexpr cygm::ChannelWeights kSecondWeights[4] = {
+    WeightsOnPair(cygm::kCellWeights, kPickSecond[0]), WeightsOnPair(cygm::kCellWeights, kPickSecond[1]),
+    WeightsOnPair(cygm::kBinWeights, kPickSecond[2]), WeightsOnPair(cygm::kBinWeights, kPickSecond[3])};
+static_assert(static_cast<int>(CygmRowRule::Window2x2EvenField1) == 0 && static_cast<int>(CygmRowRule::BinInner) == 3,
+              "the 2x2 and binned rules index the pick tables");
 
 // The 3x3 window of one centre parity from its nine samples (rows up, middle, down; columns left,
 // centre, right): kind sums by place (centre, sides, up, down, upper corners, lower corners, as the
-// plain rule places them), then d1 = C1, d2 = C2 over 16.
+// plain rule places them), then 16 trunc(C1 / 16) and 16 trunc(C2 / 16) as p and q.
 template <int RowClass, bool OddCentre>
 ZLV_AVX2_INLINE CygmCells16 Cygm3x3Cells(const __m256i (&n)[9])
 {
@@ -160,115 +199,51 @@ ZLV_AVX2_INLINE CygmCells16 Cygm3x3Cells(const __m256i (&n)[9])
     const __m256i k12 = _mm256_add_epi16(k[1], k[2]), k03 = _mm256_add_epi16(k[0], k[3]);
     const __m256i sum = _mm256_add_epi16(k12, k03);
     const __m256i k02 = _mm256_add_epi16(k[0], k[2]);
-    return {_mm256_srli_epi16(sum, 4), TruncShift<4>(_mm256_sub_epi16(k12, k03)),
-            TruncShift<4>(_mm256_sub_epi16(_mm256_add_epi16(k02, k02), sum))};
+    return {_mm256_srli_epi16(sum, 4), Trunc16(_mm256_sub_epi16(k12, k03)),
+            Trunc16(_mm256_sub_epi16(_mm256_add_epi16(k02, k02), sum))};
 }
 
-ZLV_AVX2_INLINE __m256i Interleave16(__m256i first, __m256i second)
-{
-    return _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
-}
-
-// Studio-range Y, U, V (offsets included) of clamped channels in 16-bit lanes.
-struct Yuv16 {
-    __m256i y, u, v;
+// The even and odd bytes of the 32 samples from column x of a row.
+struct Split32 {
+    __m256i even, odd;
 };
-ZLV_AVX2_INLINE Yuv16 StudioYuv16(const CygmRgb16& unclamped)
+ZLV_AVX2_INLINE Split32 LoadSplit32(const uint8_t* row, size_t x)
 {
-    const CygmRgb16 c{ClampByte16(unclamped.r), ClampByte16(unclamped.g), ClampByte16(unclamped.b)};
-    auto weigh = [&](const StudioWeights& k) ZLV_AVX2_STEP {
-        return _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(c.r, _mm256_set1_epi16(static_cast<int16_t>(k.red))),
-                             _mm256_mullo_epi16(c.g, _mm256_set1_epi16(static_cast<int16_t>(k.green)))),
-            _mm256_add_epi16(_mm256_mullo_epi16(c.b, _mm256_set1_epi16(static_cast<int16_t>(k.blue))),
-                             _mm256_set1_epi16(128)));
-    };
-    // Luma sums reach 56228: unsigned shift; chroma sums stay within signed 16 bits: arithmetic shift.
-    return {_mm256_add_epi16(_mm256_srli_epi16(weigh(kStudioY), 8), _mm256_set1_epi16(16)),
-            _mm256_add_epi16(_mm256_srai_epi16(weigh(kStudioCb), 8), _mm256_set1_epi16(128)),
-            _mm256_add_epi16(_mm256_srai_epi16(weigh(kStudioCr), 8), _mm256_set1_epi16(128))};
-}
-
-// Stores the 32 pixels of a step from the colours of its first and second pixels.
-template <CygmRowStore Store>
-ZLV_AVX2_INLINE void StoreCygm32(uint8_t* out, const CygmRgb16& first, const CygmRgb16& second)
-{
-    if constexpr (Store == CygmRowStore::Yuv422) {
-        // Pair i is pixels x + 2i and x + 2i + 1: U Y0 V Y1 with the floor of the mean of their chroma.
-        const Yuv16 a = StudioYuv16(first), b = StudioYuv16(second);
-        const __m256i uy = Interleave16(_mm256_srli_epi16(_mm256_add_epi16(a.u, b.u), 1), a.y);
-        const __m256i vy = Interleave16(_mm256_srli_epi16(_mm256_add_epi16(a.v, b.v), 1), b.y);
-        const __m256i lo = _mm256_unpacklo_epi16(uy, vy), hi = _mm256_unpackhi_epi16(uy, vy);
-        auto* o = reinterpret_cast<__m256i*>(out);
-        _mm256_storeu_si256(o, _mm256_permute2x128_si256(lo, hi, 0x20));
-        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(lo, hi, 0x31));
-    } else if constexpr (Store == CygmRowStore::Bgr8 || Store == CygmRowStore::Rgb8) {
-        const __m256i r = _mm256_packus_epi16(first.r, second.r), g = _mm256_packus_epi16(first.g, second.g),
-                      b = _mm256_packus_epi16(first.b, second.b);
-        if constexpr (Store == CygmRowStore::Bgr8)
-            StoreInterleaved3(out, b, g, r, kScatterOfHalves.masks);
-        else
-            StoreInterleaved3(out, r, g, b, kScatterOfHalves.masks);
-    } else {
-        const __m256i r = InterleaveClamped(first.r, second.r), g = InterleaveClamped(first.g, second.g),
-                      b = InterleaveClamped(first.b, second.b);
-        if constexpr (Store == CygmRowStore::Bgra8)
-            StoreKeepingFourth(out, b, g, r);
-        else if constexpr (Store == CygmRowStore::Rgba8)
-            StoreKeepingFourth(out, r, g, b);
-        else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Luma32<Store == CygmRowStore::Mono709>(r, g, b));
-    }
-}
-
-template <CygmRowStore Store>
-constexpr size_t kCygmStoreBytes = Store == CygmRowStore::Bgr8 || Store == CygmRowStore::Rgb8     ? 3
-                                   : Store == CygmRowStore::Bgra8 || Store == CygmRowStore::Rgba8 ? 4
-                                   : Store == CygmRowStore::Yuv422                                 ? 2
-                                                                                                   : 1;
-
-// The colours of a binned rule from row a's and row b's samples in the even and odd column.
-template <CygmRowRule Rule>
-ZLV_AVX2_INLINE CygmRgb16 CygmBinColours(__m256i ae, __m256i ao, __m256i be, __m256i bo)
-{
-    return CygmColours16(CygmBinCells<Rule == CygmRowRule::BinOuter>(ae, ao, be, bo), cygm::kBinWeights);
+    const __m256i v = ByteLoader::Load32(row, x);
+    return {_mm256_and_si256(v, _mm256_set1_epi16(0x00FF)), _mm256_srli_epi16(v, 8)};
 }
 
 // 2x2 and binned rows: 32 pixels from an even x, the windows reading columns x to x + 32. First pixels
-// (even) take columns x + 2i and x + 2i + 1 from the load at x; second pixels (odd) columns x + 2i + 1
-// and x + 2i + 2 from the load at x + 1, whose even bytes are then the odd columns.
-template <CygmRowRule Rule, CygmRowStore Store>
+// (even) take columns x + 2i and x + 2i + 1, the units of the load at x; second pixels (odd) columns
+// x + 2i + 1 and x + 2i + 2, the units of the load at x + 1.
+template <CygmRowRule Rule, uint32_t Code>
 ZLV_AVX2 size_t CygmRowAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, const uint8_t*, size_t width)
 {
+    constexpr int kRule = static_cast<int>(Rule);
     constexpr bool kWindow2x2 = Rule == CygmRowRule::Window2x2EvenField1 || Rule == CygmRowRule::Window2x2OddField1;
-    constexpr bool kOddField1 = Rule == CygmRowRule::Window2x2OddField1;
-    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
-        uint8_t* const o = out + kCygmStoreBytes<Store> * x;
-        if constexpr (kWindow2x2) {
-            const cygm::ChannelWeights& weights = kOddField1 ? kCellWeightsSecondNegated : cygm::kCellWeights;
-            const __m256i a0 = ByteLoader::Load32(a, x), a1 = ByteLoader::Load32(a, x + 1);
-            const __m256i b0 = ByteLoader::Load32(b, x), b1 = ByteLoader::Load32(b, x + 1);
-            StoreCygm32<Store>(o, CygmColours16(Cygm2x2CellsOfPairs<kOddField1, true>(a0, b0), weights),
-                               CygmColours16(Cygm2x2CellsOfPairs<kOddField1, false>(a1, b1), weights));
-        } else {
-            const Split32 a0 = LoadSplit32(a, x), a1 = LoadSplit32(a, x + 1);
-            const Split32 b0 = LoadSplit32(b, x), b1 = LoadSplit32(b, x + 1);
-            StoreCygm32<Store>(o, CygmBinColours<Rule>(a0.even, a0.odd, b0.even, b0.odd),
-                               CygmBinColours<Rule>(a1.odd, a1.even, b1.odd, b1.even));
-        }
-    });
+    // Pixels [0, width - 2): the last window and its repeat are left to the plain rule.
+    if (width < 34) return 0;
+    auto cells = [a, b](size_t x) ZLV_AVX2_STEP {
+        const __m256i a0 = ByteLoader::Load32(a, x), a1 = ByteLoader::Load32(a, x + 1);
+        const __m256i b0 = ByteLoader::Load32(b, x), b1 = ByteLoader::Load32(b, x + 1);
+        if constexpr (kWindow2x2)
+            return CygmStepCells{Cygm2x2Cells(a0, b0), Cygm2x2Cells(a1, b1)};
+        else
+            return CygmStepCells{CygmBinCells(a0, b0), CygmBinCells(a1, b1)};
+    };
+    return StoreStepsToEnd<Code>(out, 0, width - 2, cells, kFirstWeights[kRule], kSecondWeights[kRule]);
 }
 
 // 3x3 rows: 32 pixels from an odd x, the windows reading columns x - 1 to x + 32 through loads at x - 1
 // and x + 1. First pixels (odd centres x + 2i) take columns x + 2i - 1, x + 2i, x + 2i + 1: the even
 // and odd bytes of the left load and the even bytes of the right one; second pixels (even centres) the
 // odd bytes of the left load and both of the right one.
-template <int RowClass, CygmRowStore Store>
+template <int RowClass, uint32_t Code>
 ZLV_AVX2 size_t CygmRow3x3Avx2(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down,
                                size_t width)
 {
     if (width < 34) return 1;
-    auto step = [&](size_t x) ZLV_AVX2_STEP {
+    auto cells = [up, mid, down](size_t x) ZLV_AVX2_STEP {
         const uint8_t* rows[3] = {up, mid, down};
         __m256i first[9], second[9];
         for (int r = 0; r < 3; ++r) {
@@ -276,49 +251,42 @@ ZLV_AVX2 size_t CygmRow3x3Avx2(uint8_t* out, const uint8_t* up, const uint8_t* m
             first[3 * r] = left.even, first[3 * r + 1] = left.odd, first[3 * r + 2] = right.even;
             second[3 * r] = left.odd, second[3 * r + 1] = right.even, second[3 * r + 2] = right.odd;
         }
-        StoreCygm32<Store>(out + kCygmStoreBytes<Store> * x,
-                           CygmColours16(Cygm3x3Cells<RowClass, true>(first), cygm::kCellWeights),
-                           CygmColours16(Cygm3x3Cells<RowClass, false>(second), cygm::kCellWeights));
+        return CygmStepCells{Cygm3x3Cells<RowClass, true>(first), Cygm3x3Cells<RowClass, false>(second)};
     };
-    return StepsToEnd<32>(1, width - 1, step);
+    return StoreStepsToEnd<Code>(out, 1, width - 1, cells, cygm::kCellWeights, cygm::kCellWeights);
 }
 
-template <CygmRowStore Store>
+template <uint32_t Code>
 VectorCygmRow CygmRowOf(CygmRowRule rule)
 {
     switch (rule) {
-    case CygmRowRule::Window2x2EvenField1: return CygmRowAvx2<CygmRowRule::Window2x2EvenField1, Store>;
-    case CygmRowRule::Window2x2OddField1: return CygmRowAvx2<CygmRowRule::Window2x2OddField1, Store>;
-    case CygmRowRule::BinOuter: return CygmRowAvx2<CygmRowRule::BinOuter, Store>;
-    case CygmRowRule::BinInner: return CygmRowAvx2<CygmRowRule::BinInner, Store>;
+    case CygmRowRule::Window2x2EvenField1: return CygmRowAvx2<CygmRowRule::Window2x2EvenField1, Code>;
+    case CygmRowRule::Window2x2OddField1: return CygmRowAvx2<CygmRowRule::Window2x2OddField1, Code>;
+    case CygmRowRule::BinOuter: return CygmRowAvx2<CygmRowRule::BinOuter, Code>;
+    case CygmRowRule::BinInner: return CygmRowAvx2<CygmRowRule::BinInner, Code>;
     default: break;
     }
-    if constexpr (Store == CygmRowStore::Yuv422) {
+    // The 3x3 rows start at an odd pixel, where no YUV 4:2:2 pair starts.
+    if constexpr (Code == OutputYuv422) {
         return nullptr;
     } else {
         switch (rule) {
-        case CygmRowRule::Window3x3Class0: return CygmRow3x3Avx2<0, Store>;
-        case CygmRowRule::Window3x3Class1: return CygmRow3x3Avx2<1, Store>;
-        case CygmRowRule::Window3x3Class2: return CygmRow3x3Avx2<2, Store>;
-        default: return CygmRow3x3Avx2<3, Store>;
+        case CygmRowRule::Window3x3Class0: return CygmRow3x3Avx2<0, Code>;
+        case CygmRowRule::Window3x3Class1: return CygmRow3x3Avx2<1, Code>;
+        case CygmRowRule::Window3x3Class2: return CygmRow3x3Avx2<2, Code>;
+        default: return CygmRow3x3Avx2<3, Code>;
         }
     }
 }
 
 }  // namespace
 
-VectorCygmRow CygmRow(CygmRowRule rule, CygmRowStore store)
+VectorCygmRow CygmRow(CygmRowRule rule, uint32_t code)
 {
-    if (!CpuHasAvx2()) return nullptr;
-    switch (store) {
-    case CygmRowStore::Bgr8: return CygmRowOf<CygmRowStore::Bgr8>(rule);
-    case CygmRowStore::Rgb8: return CygmRowOf<CygmRowStore::Rgb8>(rule);
-    case CygmRowStore::Mono601: return CygmRowOf<CygmRowStore::Mono601>(rule);
-    case CygmRowStore::Mono709: return CygmRowOf<CygmRowStore::Mono709>(rule);
-    case CygmRowStore::Bgra8: return CygmRowOf<CygmRowStore::Bgra8>(rule);
-    case CygmRowStore::Rgba8: return CygmRowOf<CygmRowStore::Rgba8>(rule);
-    default: return CygmRowOf<CygmRowStore::Yuv422>(rule);
-    }
+    VectorCygmRow row = nullptr;
+    if (!CpuHasAvx2()) return row;
+    WithOutputCode<IsByteOrYuv422Output>(code, [&](auto outputCode) { row = CygmRowOf<decltype(outputCode)::value>(rule); });
+    return row;
 }
 
 }  // namespace zlv

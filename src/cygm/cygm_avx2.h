@@ -15,10 +15,10 @@ enum class CygmRowRule : uint8_t {
     Window2x2EvenField1, Window2x2OddField1, BinOuter, BinInner,
     Window3x3Class0, Window3x3Class1, Window3x3Class2, Window3x3Class3,
 };
-// Bgra8 and Rgba8 leave each pixel's fourth byte as the destination holds it.
-enum class CygmRowStore : uint8_t { Bgr8, Rgb8, Mono601, Mono709, Yuv422, Bgra8, Rgba8 };
 using VectorCygmRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, const uint8_t* c, size_t width);
-// nullptr where the processor lacks the instructions or the store has no vector row (YUV 4:2:2 of 3x3).
-VectorCygmRow CygmRow(CygmRowRule rule, CygmRowStore store);
+// The row of `rule` into output `code` (an 8-bit code or YUV 4:2:2; four-byte codes leave each pixel's
+// fourth byte as the destination holds it). nullptr where the processor lacks the instructions or the
+// code has no vector row (other codes, and YUV 4:2:2 of the 3x3 rules).
+VectorCygmRow CygmRow(CygmRowRule rule, uint32_t code);
 
 }  // namespace zlv

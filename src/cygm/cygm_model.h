@@ -167,30 +167,12 @@ void WalkRow(const Row& out, const Window& window, size_t width, size_t done = 0
     out.PutPair(width - 2, last, last);
 }
 
-// The vector store of an output code: each byte output by its channels, order and luma, and YUV 4:2:2.
-inline bool VectorStoreOf(uint32_t code, CygmRowStore& store)
-{
-    if (code == OutputYuv422) {
-        store = CygmRowStore::Yuv422;
-        return true;
-    }
-    if (!IsByteOutput(code)) return false;
-    const OutputFormat& f = kOutputFormats[code];
-    switch (f.channels) {
-    case 1: store = f.luma == Luma::Bt709 ? CygmRowStore::Mono709 : CygmRowStore::Mono601; return true;
-    case 3: store = f.rgbOrder ? CygmRowStore::Rgb8 : CygmRowStore::Bgr8; return true;
-    default: store = f.rgbOrder ? CygmRowStore::Rgba8 : CygmRowStore::Bgra8; return true;
-    }
-}
-
 // The vector rows of the N rules from `first` on for output `code`, nullptr where none.
 template <size_t N>
 void PickVectorRows(VectorCygmRow (&rows)[N], uint32_t code, CygmRowRule first)
 {
-    CygmRowStore store{};
-    const bool has = VectorStoreOf(code, store);
     for (size_t i = 0; i < N; ++i)
-        rows[i] = has ? CygmRow(static_cast<CygmRowRule>(static_cast<int>(first) + static_cast<int>(i)), store) : nullptr;
+        rows[i] = CygmRow(static_cast<CygmRowRule>(static_cast<int>(first) + static_cast<int>(i)), code);
 }
 
 // Row r of a destination of `Code`.
