@@ -94,83 +94,87 @@ ZLV_AVX2 size_t Grey3Avx2(uint8_t* out, const uint8_t* in, size_t count)
     return i;
 }
 
-// YUV 4:2:2 pairs. The packed tables hold trunc(c k) for the centred chroma c; with m = floor(|k| 2^24)
-// the same value is sign * ((|c| m) >> 24) for every c in -128..127 (checked below), which 32-bit
-// lanes compute exactly.
-constexpr uint32_t ChromaMultiplier(double k) { return static_cast<uint32_t>((k < 0 ? -k : k) * 16777216.0); }
+// The YUV groups. The packed tables hold trunc(c k) for the centred chroma c, which is
+// floor(c |k|) + [c < 0] with the sign of k. A signed 16-bit multiply-high of 4c by m gives
+// floor(c m / 2^14), and for each factor some m near |k| 2^14 gives floor(c |k|) for every c in
+// -128..127 (found and checked here), so that one compare and a subtraction make the table's term.
+constexpr int32_t FloorBy65536(int32_t x) { return x >= 0 ? x / 65536 : -((-x + 65535) / 65536); }
 
-constexpr bool MultiplierTruncatesLikeTable(double k)
+constexpr bool MultiplierTruncatesLikeTable(int32_t m, double k)
 {
-    const uint32_t m = ChromaMultiplier(k);
     for (int c = -128; c <= 127; ++c) {
-        const int32_t magnitude = static_cast<int32_t>((static_cast<uint64_t>(c < 0 ? -c : c) * m) >> 24);
-        const int32_t viaMultiplier = (c < 0) != (k < 0) ? -magnitude : magnitude;
-        if (viaMultiplier != static_cast<int32_t>(c * k)) return false;
+        const int32_t term = FloorBy65536(4 * c * m) + (c < 0 ? 1 : 0);  // trunc(c |k|)
+        if ((k < 0 ? -term : term) != static_cast<int32_t>(static_cast<double>(c) * k)) return false;
     }
     return true;
 }
-static_assert(MultiplierTruncatesLikeTable(kUToBlue) && MultiplierTruncatesLikeTable(kUToGreen) &&
-                  MultiplierTruncatesLikeTable(kVToRed) && MultiplierTruncatesLikeTable(kVToGreen),
+
+// 0 where no multiplier near |k| 2^14 fits a signed word.
+constexpr int16_t ChromaMultiplier(double k)
+{
+    const int32_t guess = static_cast<int32_t>((k < 0 ? -k : k) * 16384.0);
+    for (int32_t m = guess - 16; m <= guess + 16 && m < 32768; ++m)
+        if (m > 0 && MultiplierTruncatesLikeTable(m, k)) return static_cast<int16_t>(m);
+    return 0;
+}
+constexpr int16_t kUToBlueMultiplier = ChromaMultiplier(kUToBlue), kVToRedMultiplier = ChromaMultiplier(kVToRed);
+constexpr int16_t kUToGreenMultiplier = ChromaMultiplier(kUToGreen), kVToGreenMultiplier = ChromaMultiplier(kVToGreen);
+static_assert(kUToBlueMultiplier != 0 && kVToRedMultiplier != 0 && kUToGreenMultiplier != 0 &&
+                  kVToGreenMultiplier != 0,
               "the vector chroma terms must equal the packed tables");
+// Blue and red add their terms, green subtracts the magnitudes of its own.
+static_assert(kUToBlue > 0 && kVToRed > 0 && kUToGreen < 0 && kVToGreen < 0, "the vector chroma signs are fixed");
 
-// trunc(c k) for k > 0 of the centred chroma lanes c (their magnitudes in `magnitude`).
-ZLV_AVX2 inline __m256i ChromaTerm(__m256i magnitude, __m256i c, uint32_t multiplier)
+// Within each 32-bit lane, its low word takes word `lowFrom` of the lane and its high word `highFrom`.
+constexpr ShuffleMask WordPattern(int lowFrom, int highFrom)
 {
-    const __m256i scaled = _mm256_mullo_epi32(magnitude, _mm256_set1_epi32(static_cast<int>(multiplier)));
-    return _mm256_sign_epi32(_mm256_srli_epi32(scaled, 24), c);
-}
-
-constexpr ShuffleMask ChromaMask(int offset)
-{
-    // 16-bit lane j takes the chroma byte of its pair (byte 4 (j / 2) + offset), high byte 0.
     ShuffleMask m{};
-    for (int j = 0; j < 8; ++j) {
-        m.bytes[2 * j] = m.bytes[2 * j + 16] = static_cast<int8_t>(4 * (j / 2) + offset);
-        m.bytes[2 * j + 1] = m.bytes[2 * j + 17] = -128;
-    }
+    for (int lane = 0; lane < 4; ++lane)
+        for (int word = 0; word < 2; ++word)
+            for (int byte = 0; byte < 2; ++byte) {
+                const int at = 4 * lane + 2 * word + byte;
+                const int from = 4 * lane + 2 * (word == 0 ? lowFrom : highFrom) + byte;
+                m.bytes[at] = m.bytes[at + 16] = static_cast<int8_t>(from);
+            }
     return m;
 }
-constexpr ShuffleMask kDuplicateLow16 = [] {
-    // 16-bit lane j takes the low 16 bits of 32-bit lane j / 2.
-    ShuffleMask m{};
-    for (int j = 0; j < 8; ++j) {
-        m.bytes[2 * j] = m.bytes[2 * j + 16] = static_cast<int8_t>(4 * (j / 2));
-        m.bytes[2 * j + 1] = m.bytes[2 * j + 17] = static_cast<int8_t>(4 * (j / 2) + 1);
-    }
-    return m;
-}();
+constexpr ShuffleMask kLowWordTwice = WordPattern(0, 0), kHighWordTwice = WordPattern(1, 1);
+constexpr ShuffleMask kWordsExchanged = WordPattern(1, 0);
+
+ZLV_AVX2_INLINE __m256i LaneWords(int16_t low, int16_t high)
+{
+    return _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16 |
+                                              static_cast<uint16_t>(low)));
+}
 
 struct Channels16 {
     __m256i r, g, b;  // 16 pixels as signed 16-bit sums, before the clamp
 };
 
 // The chroma terms of 32-bit lanes that hold U in byte 0 and V in byte 2 (the other bytes any value),
-// each in its lane's low 16 bits.
+// each a 16-bit word repeated in both halves of its lane.
 struct ChromaTerms {
     __m256i red, green, blue;
 };
 
 ZLV_AVX2 inline ChromaTerms ChromaTermsOf(__m256i v)
 {
-    const __m256i bias = _mm256_set1_epi32(128), byteMask = _mm256_set1_epi32(0xFF);
-    const __m256i cu = _mm256_sub_epi32(_mm256_and_si256(v, byteMask), bias);
-    const __m256i cv = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(v, 16), byteMask), bias);
-    const __m256i au = _mm256_abs_epi32(cu), av = _mm256_abs_epi32(cv);
-    const __m256i negCu = _mm256_sub_epi32(_mm256_setzero_si256(), cu);
-    const __m256i negCv = _mm256_sub_epi32(_mm256_setzero_si256(), cv);
-    return {ChromaTerm(av, cv, ChromaMultiplier(kVToRed)),
-            _mm256_add_epi32(ChromaTerm(au, negCu, ChromaMultiplier(kUToGreen)),
-                             ChromaTerm(av, negCv, ChromaMultiplier(kVToGreen))),
-            ChromaTerm(au, cu, ChromaMultiplier(kUToBlue))};
+    // 4U and 4V in the lane's two words (bytes 1 and 3 weighed by 0), centred.
+    const __m256i fourC = _mm256_sub_epi16(_mm256_maddubs_epi16(v, _mm256_set1_epi16(4)), _mm256_set1_epi16(512));
+    const __m256i negative = _mm256_cmpgt_epi16(_mm256_setzero_si256(), fourC);  // -1 where c < 0
+    const __m256i blueRed =
+        _mm256_sub_epi16(_mm256_mulhi_epi16(fourC, LaneWords(kUToBlueMultiplier, kVToRedMultiplier)), negative);
+    const __m256i greens =  // the magnitudes of both green terms
+        _mm256_sub_epi16(_mm256_mulhi_epi16(fourC, LaneWords(kUToGreenMultiplier, kVToGreenMultiplier)), negative);
+    const __m256i green = _mm256_add_epi16(greens, _mm256_shuffle_epi8(greens, Mask(kWordsExchanged)));
+    return {_mm256_shuffle_epi8(blueRed, Mask(kHighWordTwice)), _mm256_sub_epi16(_mm256_setzero_si256(), green),
+            _mm256_shuffle_epi8(blueRed, Mask(kLowWordTwice))};
 }
 
 // 16 pixels from their lumas in 16-bit lanes and the chroma of 32-bit lane j / 2 for pixel j.
 ZLV_AVX2 inline Channels16 AddSharedChroma(__m256i y, const ChromaTerms& t)
 {
-    const __m256i duplicate = Mask(kDuplicateLow16);
-    return {_mm256_add_epi16(y, _mm256_shuffle_epi8(t.red, duplicate)),
-            _mm256_add_epi16(y, _mm256_shuffle_epi8(t.green, duplicate)),
-            _mm256_add_epi16(y, _mm256_shuffle_epi8(t.blue, duplicate))};
+    return {_mm256_add_epi16(y, t.red), _mm256_add_epi16(y, t.green), _mm256_add_epi16(y, t.blue)};
 }
 
 // 8 pairs (32 bytes) to the unclamped R, G, B of their 16 pixels, in pixel order within each lane.
@@ -222,8 +226,12 @@ ZLV_AVX2 inline ChromaTerms Yuv444ToChannels8(const uint8_t* in)
 {
     const __m256i v = _mm256_shuffle_epi8(LoadLanes(in, in + 8), Mask(kYuv444Lanes));
     const ChromaTerms t = ChromaTermsOf(v);
+    // Each lane's low word is Y plus the term; the shifts widen it to the lane.
     const __m256i y = _mm256_srli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0xFF00)), 8);
-    return {_mm256_add_epi32(y, t.red), _mm256_add_epi32(y, t.green), _mm256_add_epi32(y, t.blue)};
+    const auto channel = [&](__m256i term) ZLV_AVX2_STEP {
+        return _mm256_srai_epi32(_mm256_slli_epi32(_mm256_add_epi16(y, term), 16), 16);
+    };
+    return {channel(t.red), channel(t.green), channel(t.blue)};
 }
 
 ZLV_AVX2_INLINE __m256i JoinHalves(__m256i x, __m256i y)
