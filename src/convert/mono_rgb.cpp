@@ -26,10 +26,10 @@ constexpr uint32_t OwnCode(const ColorLayout& layout)
     return layout.r == 0 ? OutputRgba8 : OutputBgra8;
 }
 
-// The vector span that converts `Source` to output `Code`, where there is one: fused rows for luma and
-// the other order of three bytes, the output stage for the rest of the 3-byte sources.
+// The vector span that converts `Source` to output `Code`, where there is one: fused spans from 3-byte
+// pixels to luma, to the other order of three bytes and to four bytes.
 template <const ColorLayout& Source, uint32_t Code>
-auto VectorFor(bool inPlace)
+VectorSpan VectorFor(bool inPlace)
 {
     using Writer = PixelWriter<Code, 8>;
     if constexpr (Source.bytes == 3 && Writer::kFormat.channels == 1)
@@ -37,9 +37,9 @@ auto VectorFor(bool inPlace)
     else if constexpr (Source.bytes == 3 && Writer::kBytes == 3)
         return SwapRedBlue3Span(inPlace);  // the other order
     else if constexpr (Source.bytes == 3)
-        return PackedSpan{DecodeColor3Span(static_cast<unsigned>(Source.r)), SelectPackRun(Code), 1, 3, Writer::kBytes};
+        return Color3To4BytesSpan(static_cast<unsigned>(Source.r), Writer::kFormat.rgbOrder);
     else
-        return VectorSpan{nullptr};
+        return nullptr;
 }
 
 // Count pixels of `Source` to output `Code`; a same-size output may be the source itself.

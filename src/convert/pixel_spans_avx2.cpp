@@ -1,9 +1,10 @@
 // The AVX2 spans of the pixel-count transforms: the red/blue exchange, luma and grey of 3-byte pixels,
-// 16-bit words to rounded high bytes, 12p/10p mono unpacking and YUV 4:2:2 pairs to 3-byte pixels.
+// 16-bit words to rounded high bytes, 12p/10p mono unpacking and YUV 4:2:2 pairs to 3- and 4-byte pixels.
 // Each getter answers nullptr where the processor lacks the instructions.
 #include "convert/pixel_spans_avx2.h"
 
 #include "convert/yuv_tables.h"
+#include "core/pack_step_avx2.h"
 #include "core/samples.h"
 #include "core/vector_helpers.h"
 
@@ -253,20 +254,29 @@ ZLV_AVX2 inline __m256i ClampToBytes(__m256i first, __m256i second)
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
 }
 
-// 16 pairs (32 pixels) a step.
-template <bool RgbOrder>
-ZLV_AVX2 size_t Yuv422To3BytesAvx2(uint8_t* out, const uint8_t* in, size_t pairs)
+// YUV 4:2:2 pairs to a 3- or 4-byte code, 16 pairs (32 pixels) a step, stored by the output code's
+// writer straight from the decoder's registers. Each half of a step loads its pairs as lanes 0-7 |
+// 16-23 and 8-15 | 24-31, so that the clamping packs leave the pixels in order. A 4-byte code reads its
+// destination back for the fourth byte, so the step hints both buffers' lines some steps ahead.
+template <uint32_t Code>
+ZLV_AVX2 size_t Yuv422ToColorAvx2(uint8_t* out, const uint8_t* in, size_t pairs)
 {
-    size_t i = 0;
-    for (; i + 16 <= pairs; i += 16) {
-        const Channels16 lo = Yuv422ToChannels16(in + 4 * i), hi = Yuv422ToChannels16(in + 4 * i + 32);
-        const __m256i r = ClampToBytes(lo.r, hi.r), g = ClampToBytes(lo.g, hi.g), b = ClampToBytes(lo.b, hi.b);
-        if (RgbOrder)
-            StoreInterleaved3(out + 6 * i, r, g, b);
-        else
-            StoreInterleaved3(out + 6 * i, b, g, r);
+    constexpr size_t kOutStep = 32 * BytesPerOutputPixel(Code);
+    auto step = [&](size_t s) ZLV_AVX2_STEP {
+        const uint8_t* p = in + 64 * s;
+        const __m256i v0 = LoadLanes(p, p + 32), v1 = LoadLanes(p + 16, p + 48);
+        const Channels16 lo = AddSharedChroma(_mm256_srli_epi16(v0, 8), ChromaTermsOf(v0));
+        const Channels16 hi = AddSharedChroma(_mm256_srli_epi16(v1, 8), ChromaTermsOf(v1));
+        PackStep<Code>(out + kOutStep * s, _mm256_packus_epi16(lo.r, hi.r), _mm256_packus_epi16(lo.g, hi.g),
+                       _mm256_packus_epi16(lo.b, hi.b));
+    };
+    const size_t steps = pairs / 16;
+    if constexpr (kOutputFormats[Code].channels == 4) {
+        StepsFetchingAhead<64, kOutStep>(steps, in, out, step);
+    } else {
+        for (size_t s = 0; s < steps; ++s) step(s);
     }
-    return i;
+    return 16 * steps;
 }
 
 ZLV_AVX2_INLINE void StorePlanes(DecodedRun& run, size_t i, __m256i r, __m256i g, __m256i b)
@@ -289,14 +299,49 @@ ZLV_AVX2 void DecodeYuvGroupsAvx2(DecodedRun& run, const uint8_t* in, size_t n)
     });
 }
 
-template <unsigned Red>
-ZLV_AVX2 void DecodeColor3Avx2(DecodedRun& run, const uint8_t* in, size_t n)
+// 3-byte pixels with red at byte `Red` to four bytes in red-first order or not, the fourth byte kept.
+// Each 128-bit lane shuffles four pixels from the twelve bytes at its offset 0 or 4; the shuffle's zero
+// fourth byte takes the destination's back.
+constexpr ShuffleMask SpreadMask(unsigned red, bool rgbOrder, int lowOffset, int highOffset)
 {
-    StepsToEnd<kDecodeStep>(0, n, [&](size_t i) ZLV_AVX2_STEP {
-        const uint8_t* p = in + 3 * i;
-        const __m256i c0 = LoadLanes(p, p + 48), c1 = LoadLanes(p + 16, p + 64), c2 = LoadLanes(p + 32, p + 80);
-        StorePlanes(run, i, Gather(Red, c0, c1, c2), Gather(1, c0, c1, c2), Gather(2 - Red, c0, c1, c2));
+    ShuffleMask m{};
+    for (int lane = 0; lane < 2; ++lane)
+        for (int p = 0; p < 4; ++p)
+            for (int k = 0; k < 4; ++k) {
+                const int first = static_cast<int>(rgbOrder ? red : 2 - red);
+                const int channel = k == 0 ? first : k == 1 ? 1 : 2 - first;
+                const int offset = lane == 0 ? lowOffset : highOffset;
+                m.bytes[16 * lane + 4 * p + k] = static_cast<int8_t>(k == 3 ? -128 : offset + 3 * p + channel);
+            }
+    return m;
+}
+
+template <unsigned Red, bool RgbOrder>
+struct SpreadMasks {
+    static constexpr ShuffleMask kLow0 = SpreadMask(Red, RgbOrder, 0, 4);
+    static constexpr ShuffleMask kHigh0 = SpreadMask(Red, RgbOrder, 4, 0);
+    static constexpr ShuffleMask kBoth4 = SpreadMask(Red, RgbOrder, 4, 4);
+};
+
+// 32 pixels a step, their 96 bytes read in four loads that stay inside them: pixels 0-7 from bytes 0
+// and 8, 8-15 and 16-23 from one load 4 bytes before them, 24-31 from bytes 68 and 80.
+template <unsigned Red, bool RgbOrder>
+ZLV_AVX2 size_t Color3To4BytesAvx2(uint8_t* out, const uint8_t* in, size_t count)
+{
+    using M = SpreadMasks<Red, RgbOrder>;
+    const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const size_t steps = count / 32;
+    StepsFetchingAhead<96, 128>(steps, in, out, [&](size_t s) ZLV_AVX2_STEP {
+        const uint8_t* p = in + 96 * s;
+        uint8_t* o = out + 128 * s;
+        StoreKeeping(o, _mm256_shuffle_epi8(LoadLanes(p, p + 8), Mask(M::kLow0)), fourth);
+        StoreKeeping(o + 32, _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 20)), Mask(M::kHigh0)),
+                     fourth);
+        StoreKeeping(o + 64, _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 44)), Mask(M::kHigh0)),
+                     fourth);
+        StoreKeeping(o + 96, _mm256_shuffle_epi8(LoadLanes(p + 68, p + 80), Mask(M::kBoth4)), fourth);
     });
+    return 32 * steps;
 }
 
 // Groups of eight pixels (10 or 12 bytes) a lane; each step reads up to 16 bytes from a lane's start,
@@ -382,10 +427,16 @@ VectorSpan UnpackPackedSpan(unsigned bits, bool bytes)
     }
 }
 
-VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder)
+VectorSpan Yuv422PairsToColorSpan(uint32_t code)
 {
     if (!CpuHasAvx2()) return nullptr;
-    return rgbOrder ? Yuv422To3BytesAvx2<true> : Yuv422To3BytesAvx2<false>;
+    switch (code) {
+    case OutputBgr8: return Yuv422ToColorAvx2<OutputBgr8>;
+    case OutputRgb8: return Yuv422ToColorAvx2<OutputRgb8>;
+    case OutputBgra8: return Yuv422ToColorAvx2<OutputBgra8>;
+    case OutputRgba8: return Yuv422ToColorAvx2<OutputRgba8>;
+    default: return nullptr;
+    }
 }
 
 DecodeSpan DecodeYuvSpan(unsigned groupPixels)
@@ -399,10 +450,11 @@ DecodeSpan DecodeYuvSpan(unsigned groupPixels)
     }
 }
 
-DecodeSpan DecodeColor3Span(unsigned red)
+VectorSpan Color3To4BytesSpan(unsigned red, bool rgbOrder)
 {
     if (!CpuHasAvx2()) return nullptr;
-    return red == 0 ? DecodeColor3Avx2<0> : DecodeColor3Avx2<2>;
+    if (red == 0) return rgbOrder ? Color3To4BytesAvx2<0, true> : Color3To4BytesAvx2<0, false>;
+    return rgbOrder ? Color3To4BytesAvx2<2, true> : Color3To4BytesAvx2<2, false>;
 }
 
 }  // namespace zlv

@@ -25,13 +25,16 @@ VectorSpan WordsToRoundedHighBytesSpan(bool swapped);
 // 12p pairs or 10p quads (the span counts these groups) to Mono8 bytes or to words of their own depth;
 // nullptr for any other packing.
 VectorSpan UnpackPackedSpan(unsigned bits, bool bytes);
-// YUV 4:2:2 pairs (the span counts pairs) to BGR8 or RGB8 by the packed-table conversion.
-VectorSpan Yuv422PairsTo3BytesSpan(bool rgbOrder);
+// YUV 4:2:2 pairs (the span counts pairs) by the packed-table conversion to BGR8, RGB8, BGRA8 or RGBA8
+// (the fourth byte kept); nullptr for other codes.
+VectorSpan Yuv422PairsToColorSpan(uint32_t code);
 
-// Decoders for the output stage: YUV groups of 1 (U Y V), 2 (U Y0 V Y1) or 4 (U Y0 Y1 V Y2 Y3) pixels by
-// the packed-table conversion, a whole number of groups from a group's first byte; and 3-byte pixels
-// with red at byte `red` (0 or 2).
+// 3-byte pixels with red at byte `red` (0 or 2) to BGRA8, or to RGBA8 where `rgbOrder`; the fourth byte
+// is kept.
+VectorSpan Color3To4BytesSpan(unsigned red, bool rgbOrder);
+
+// The decoder for the output stage: YUV groups of 1 (U Y V), 2 (U Y0 V Y1) or 4 (U Y0 Y1 V Y2 Y3)
+// pixels by the packed-table conversion, a whole number of groups from a group's first byte.
 DecodeSpan DecodeYuvSpan(unsigned groupPixels);
-DecodeSpan DecodeColor3Span(unsigned red);
 
 }  // namespace zlv

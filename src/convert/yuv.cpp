@@ -24,10 +24,10 @@ void ConvertYuvGroups(void* destination, const void* source, size_t groups)
         }
     };
     constexpr size_t kOut = Pixels * Writer::kBytes;
-    if constexpr (Pixels == 2 && Writer::kBytes == 3) {
-        // Three bytes have a fused row, measured faster than the output stage.
-        MapPixels<Group::kBytes, kOut>(destination, source, groups, convert,
-                                       Yuv422PairsTo3BytesSpan(Writer::kFormat.rgbOrder));
+    const VectorSpan fused = Pixels == 2 ? Yuv422PairsToColorSpan(Code) : nullptr;
+    if (fused) {
+        // Three- and four-byte codes have a fused span, measured faster than the output stage's runs.
+        MapPixels<Group::kBytes, kOut>(destination, source, groups, convert, fused);
     } else {
         // Runs decode every source byte before their pixels are stored, so a same-size output may still
         // be the source itself.

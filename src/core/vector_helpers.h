@@ -200,12 +200,12 @@ ZLV_AVX2_INLINE void Interleave4(__m256i p0, __m256i p1, __m256i p2, __m256i (&p
     pixels[3] = _mm256_permute2x128_si256(c, d, 0x31);
 }
 
-// Stores `fresh` over 32 bytes, except the bytes set in `kept`, which keep what the destination holds.
+// Stores `fresh` over 32 bytes, except the bytes set in `kept`, which keep what the destination holds;
+// `fresh` is zero in those bytes (as the interleaves leave them), so one or puts them back.
 ZLV_AVX2_INLINE void StoreKeeping(uint8_t* out, __m256i fresh, __m256i kept)
 {
     auto* o = reinterpret_cast<__m256i*>(out);
-    _mm256_storeu_si256(o, _mm256_or_si256(_mm256_andnot_si256(kept, fresh),
-                                           _mm256_and_si256(_mm256_loadu_si256(o), kept)));
+    _mm256_storeu_si256(o, _mm256_or_si256(fresh, _mm256_and_si256(_mm256_loadu_si256(o), kept)));
 }
 
 // 32 four-byte pixels from three planes of 32 bytes; each pixel's fourth byte is read back from the
@@ -242,6 +242,26 @@ ZLV_AVX2_INLINE size_t StepsToEnd(size_t first, size_t end, const Step& step)
     for (; x + N <= end; x += N) step(x);
     if (x < end) step(end - N);
     return end;
+}
+
+// Steps 0..steps-1 of a stream loop that reads `InBytes` and writes `OutBytes` a step, its output read
+// back as well (a kept fourth byte): each step first hints the cache lines of the step kAheadSteps on,
+// in both buffers, while that step is still inside the span. The hardware's own prefetch falls behind
+// three streams, and waiting loads of the destination hold the loop back where plain stores would not.
+inline constexpr size_t kAheadSteps = 32;
+
+template <size_t InBytes, size_t OutBytes, class Step>
+ZLV_AVX2_INLINE void StepsFetchingAhead(size_t steps, const uint8_t* in, const uint8_t* out, const Step& step)
+{
+    size_t s = 0;
+    for (; s + kAheadSteps < steps; ++s) {
+        const uint8_t* nextIn = in + (s + kAheadSteps) * InBytes;
+        const uint8_t* nextOut = out + (s + kAheadSteps) * OutBytes;
+        for (size_t b = 0; b < InBytes; b += 64) __builtin_prefetch(nextIn + b);
+        for (size_t b = 0; b < OutBytes; b += 64) __builtin_prefetch(nextOut + b);
+        step(s);
+    }
+    for (; s < steps; ++s) step(s);
 }
 
 // The vector steps of a row: 32 pixels from x = 0 while the window stays left of the last column, then
