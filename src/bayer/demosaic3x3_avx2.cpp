@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bayer/demosaic_avx2.h"
+#include "core/pack_step_avx2.h"
 #include "core/vector_helpers.h"
 
 namespace zlv {
@@ -74,17 +75,7 @@ ZLV_AVX2_INLINE SiteWords Interpolate3x3Step(const PairColumns& u, const PairCol
 template <uint32_t Code, bool RedRow>
 ZLV_AVX2_INLINE void StoreBytes(uint8_t* out, const SiteWords& s)
 {
-    constexpr OutputFormat f = kOutputFormats[Code];
-    const __m256i r = RedRow ? s.own : s.other, b = RedRow ? s.other : s.own;
-    if constexpr (f.channels == 1) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Luma32<f.luma == Luma::Bt709>(r, s.green, b));
-    } else {
-        const __m256i first = f.rgbOrder ? r : b, last = f.rgbOrder ? b : r;
-        if constexpr (f.channels == 3)
-            StoreInterleaved3(out, first, s.green, last);
-        else
-            StoreKeepingFourth(out, first, s.green, last);
-    }
+    PackStep<Code>(out, RedRow ? s.own : s.other, s.green, RedRow ? s.other : s.own);
 }
 
 // Steps read columns x - 1 to x + 32 of the four rows and give pixels x to x + 31 of both output rows, all

@@ -53,8 +53,11 @@ ZLV_AVX2 size_t DemosaicRow2x2ToPixelsAvx2(uint8_t* out, const uint8_t* a, const
     auto store = [&](size_t x, __m256i p0, __m256i p1, __m256i p2) ZLV_AVX2_STEP {
         if constexpr (PixelBytes == 3)
             StoreInterleaved3(out + 3 * x, p0, p1, p2);
-        else
+        else {
+            // The stores read the destination back: its lines are hinted as for a stream of steps.
+            if (x + 32 * (kAheadSteps + 1) <= width) HintLines<128>(out + 4 * (x + 32 * kAheadSteps));
             StoreKeepingFourth(out + 4 * x, p0, p1, p2);
+        }
     };
     // One loop for each order, so that no step chooses.
     auto row = [&](auto leads) ZLV_AVX2_STEP {

@@ -250,15 +250,20 @@ ZLV_AVX2_INLINE size_t StepsToEnd(size_t first, size_t end, const Step& step)
 // three streams, and waiting loads of the destination hold the loop back where plain stores would not.
 inline constexpr size_t kAheadSteps = 32;
 
+// Hints the cache lines of the `Bytes` bytes at p.
+template <size_t Bytes>
+ZLV_AVX2_INLINE void HintLines(const uint8_t* p)
+{
+    for (size_t b = 0; b < Bytes; b += 64) __builtin_prefetch(p + b);
+}
+
 template <size_t InBytes, size_t OutBytes, class Step>
 ZLV_AVX2_INLINE void StepsFetchingAhead(size_t steps, const uint8_t* in, const uint8_t* out, const Step& step)
 {
     size_t s = 0;
     for (; s + kAheadSteps < steps; ++s) {
-        const uint8_t* nextIn = in + (s + kAheadSteps) * InBytes;
-        const uint8_t* nextOut = out + (s + kAheadSteps) * OutBytes;
-        for (size_t b = 0; b < InBytes; b += 64) __builtin_prefetch(nextIn + b);
-        for (size_t b = 0; b < OutBytes; b += 64) __builtin_prefetch(nextOut + b);
+        HintLines<InBytes>(in + (s + kAheadSteps) * InBytes);
+        HintLines<OutBytes>(out + (s + kAheadSteps) * OutBytes);
         step(s);
     }
     for (; s < steps; ++s) step(s);
