@@ -1,5 +1,5 @@
 // The AVX2 spans of the pixel-count transforms: the red/blue exchange, luma and grey of 3-byte pixels,
-// 16-bit words to rounded high bytes, 12p/10p mono unpacking and YUV 4:2:2 pairs to 3- and 4-byte pixels.
+// 16-bit words to rounded high bytes, 12p/10p mono unpacking, 3-byte pixels to four bytes, and YUV groups to every code.
 // Each getter answers nullptr where the processor lacks the instructions.
 #include "convert/pixel_spans_avx2.h"
 
@@ -178,13 +178,6 @@ ZLV_AVX2 inline Channels16 AddSharedChroma(__m256i y, const ChromaTerms& t)
     return {_mm256_add_epi16(y, t.red), _mm256_add_epi16(y, t.green), _mm256_add_epi16(y, t.blue)};
 }
 
-// 8 pairs (32 bytes) to the unclamped R, G, B of their 16 pixels, in pixel order within each lane.
-ZLV_AVX2 inline Channels16 Yuv422ToChannels16(const uint8_t* in)
-{
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-    return AddSharedChroma(_mm256_srli_epi16(v, 8), ChromaTermsOf(v));
-}
-
 // YUV 4:1:1: four groups of 6 bytes, two to a lane (the second lane loaded from byte 8, so that it ends
 // at the fourth group's end). Each group's U and V go to two 32-bit lanes, one for each of its pixel
 // pairs, and its four lumas to 16-bit lanes.
@@ -248,55 +241,65 @@ ZLV_AVX2 inline Channels16 Yuv444ToChannels16(const uint8_t* in)
     return {JoinHalves(a.red, b.red), JoinHalves(a.green, b.green), JoinHalves(a.blue, b.blue)};
 }
 
-// Clamps two blocks of 16 pixels to bytes in pixel order: lane 0 pixels 0-15, lane 1 pixels 16-31.
+// The clamped channels of 32 pixels, lane 0 pixels 0-15 and lane 1 pixels 16-31.
+struct Pixels32 {
+    __m256i r, g, b;
+};
+
+// Clamps two blocks of 16 pixels to bytes in pixel order.
 ZLV_AVX2 inline __m256i ClampToBytes(__m256i first, __m256i second)
 {
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
 }
 
-// YUV 4:2:2 pairs to a 3- or 4-byte code, 16 pairs (32 pixels) a step, stored by the output code's
-// writer straight from the decoder's registers. Each half of a step loads its pairs as lanes 0-7 |
-// 16-23 and 8-15 | 24-31, so that the clamping packs leave the pixels in order. A 4-byte code reads its
-// destination back for the fourth byte, so the step hints both buffers' lines some steps ahead.
-template <uint32_t Code>
-ZLV_AVX2 size_t Yuv422ToColorAvx2(uint8_t* out, const uint8_t* in, size_t pairs)
+// 4:4:4 and 4:1:1: two blocks of 16 pixels, each from its own bytes.
+template <Channels16 (*Channels)(const uint8_t*), size_t BlockBytes>
+ZLV_AVX2 inline Pixels32 BlockPixels32(const uint8_t* p)
 {
-    constexpr size_t kOutStep = 32 * BytesPerOutputPixel(Code);
+    const Channels16 lo = Channels(p), hi = Channels(p + BlockBytes);
+    return {ClampToBytes(lo.r, hi.r), ClampToBytes(lo.g, hi.g), ClampToBytes(lo.b, hi.b)};
+}
+
+// 4:2:2: 16 pairs, loaded as lanes of pairs 0-3 | 8-11 and 4-7 | 12-15, so that the clamping packs
+// leave the pixels in order.
+ZLV_AVX2 inline Pixels32 Yuv422Pixels32(const uint8_t* p)
+{
+    const __m256i v0 = LoadLanes(p, p + 32), v1 = LoadLanes(p + 16, p + 48);
+    const Channels16 lo = AddSharedChroma(_mm256_srli_epi16(v0, 8), ChromaTermsOf(v0));
+    const Channels16 hi = AddSharedChroma(_mm256_srli_epi16(v1, 8), ChromaTermsOf(v1));
+    return {_mm256_packus_epi16(lo.r, hi.r), _mm256_packus_epi16(lo.g, hi.g), _mm256_packus_epi16(lo.b, hi.b)};
+}
+
+// YUV groups of `GroupPixels` pixels to output `Code`, 32 pixels a step, stored by the output code's
+// writer straight from the decoder's registers. A step reads all its bytes before it stores, so a
+// same-size output may be the source itself. A 4-byte code reads its destination back for the fourth
+// byte, so the steps hint both buffers' lines some steps ahead.
+template <size_t GroupPixels, size_t GroupBytes, Pixels32 (*Decode)(const uint8_t*), uint32_t Code>
+ZLV_AVX2 size_t YuvGroupsAvx2(uint8_t* out, const uint8_t* in, size_t groups)
+{
+    constexpr size_t kInStep = 32 / GroupPixels * GroupBytes, kOutStep = 32 * BytesPerOutputPixel(Code);
     auto step = [&](size_t s) ZLV_AVX2_STEP {
-        const uint8_t* p = in + 64 * s;
-        const __m256i v0 = LoadLanes(p, p + 32), v1 = LoadLanes(p + 16, p + 48);
-        const Channels16 lo = AddSharedChroma(_mm256_srli_epi16(v0, 8), ChromaTermsOf(v0));
-        const Channels16 hi = AddSharedChroma(_mm256_srli_epi16(v1, 8), ChromaTermsOf(v1));
-        PackStep<Code>(out + kOutStep * s, _mm256_packus_epi16(lo.r, hi.r), _mm256_packus_epi16(lo.g, hi.g),
-                       _mm256_packus_epi16(lo.b, hi.b));
+        const Pixels32 p = Decode(in + kInStep * s);
+        PackStep<Code>(out + kOutStep * s, p.r, p.g, p.b);
     };
-    const size_t steps = pairs / 16;
+    const size_t steps = groups * GroupPixels / 32;
     if constexpr (kOutputFormats[Code].channels == 4) {
-        StepsFetchingAhead<64, kOutStep>(steps, in, out, step);
+        StepsFetchingAhead<kInStep, kOutStep>(steps, in, out, step);
     } else {
         for (size_t s = 0; s < steps; ++s) step(s);
     }
-    return 16 * steps;
+    return steps * 32 / GroupPixels;
 }
 
-ZLV_AVX2_INLINE void StorePlanes(DecodedRun& run, size_t i, __m256i r, __m256i g, __m256i b)
+template <uint32_t Code>
+VectorSpan YuvGroupsSpanOf(unsigned groupPixels)
 {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), r);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.g + i), g);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.b + i), b);
-}
-
-// 32 pixels a step from whole groups; the last step moved back keeps to whole groups, n being a
-// multiple of the group's pixels.
-template <size_t GroupPixels, size_t GroupBytes, Channels16 (*Channels)(const uint8_t*)>
-ZLV_AVX2 void DecodeYuvGroupsAvx2(DecodedRun& run, const uint8_t* in, size_t n)
-{
-    constexpr size_t kHalf = 16 / GroupPixels * GroupBytes;  // the bytes of 16 pixels
-    StepsToEnd<kDecodeStep>(0, n, [&](size_t i) ZLV_AVX2_STEP {
-        const uint8_t* p = in + i / GroupPixels * GroupBytes;
-        const Channels16 lo = Channels(p), hi = Channels(p + kHalf);
-        StorePlanes(run, i, ClampToBytes(lo.r, hi.r), ClampToBytes(lo.g, hi.g), ClampToBytes(lo.b, hi.b));
-    });
+    switch (groupPixels) {
+    case 1: return YuvGroupsAvx2<1, 3, BlockPixels32<Yuv444ToChannels16, 48>, Code>;
+    case 2: return YuvGroupsAvx2<2, 4, Yuv422Pixels32, Code>;
+    case 4: return YuvGroupsAvx2<4, 6, BlockPixels32<Yuv411ToChannels16, 24>, Code>;
+    default: return nullptr;
+    }
 }
 
 // 3-byte pixels with red at byte `Red` to four bytes in red-first order or not, the fourth byte kept.
@@ -427,27 +430,12 @@ VectorSpan UnpackPackedSpan(unsigned bits, bool bytes)
     }
 }
 
-VectorSpan Yuv422PairsToColorSpan(uint32_t code)
+VectorSpan YuvGroupsSpan(unsigned groupPixels, uint32_t code)
 {
-    if (!CpuHasAvx2()) return nullptr;
-    switch (code) {
-    case OutputBgr8: return Yuv422ToColorAvx2<OutputBgr8>;
-    case OutputRgb8: return Yuv422ToColorAvx2<OutputRgb8>;
-    case OutputBgra8: return Yuv422ToColorAvx2<OutputBgra8>;
-    case OutputRgba8: return Yuv422ToColorAvx2<OutputRgba8>;
-    default: return nullptr;
-    }
-}
-
-DecodeSpan DecodeYuvSpan(unsigned groupPixels)
-{
-    if (!CpuHasAvx2()) return nullptr;
-    switch (groupPixels) {
-    case 1: return DecodeYuvGroupsAvx2<1, 3, Yuv444ToChannels16>;
-    case 2: return DecodeYuvGroupsAvx2<2, 4, Yuv422ToChannels16>;
-    case 4: return DecodeYuvGroupsAvx2<4, 6, Yuv411ToChannels16>;
-    default: return nullptr;
-    }
+    VectorSpan span = nullptr;
+    if (CpuHasAvx2())
+        WithOutputCode<IsByteOrMono16Output>(code, [&](auto c) { span = YuvGroupsSpanOf<decltype(c)::value>(groupPixels); });
+    return span;
 }
 
 VectorSpan Color3To4BytesSpan(unsigned red, bool rgbOrder)

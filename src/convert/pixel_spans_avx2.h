@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/pack_row.h"
-
 namespace zlv {
 
 // Pixel span [0, count) of one source layout to another; returns the pixels done.
@@ -25,16 +23,13 @@ VectorSpan WordsToRoundedHighBytesSpan(bool swapped);
 // 12p pairs or 10p quads (the span counts these groups) to Mono8 bytes or to words of their own depth;
 // nullptr for any other packing.
 VectorSpan UnpackPackedSpan(unsigned bits, bool bytes);
-// YUV 4:2:2 pairs (the span counts pairs) by the packed-table conversion to BGR8, RGB8, BGRA8 or RGBA8
-// (the fourth byte kept); nullptr for other codes.
-VectorSpan Yuv422PairsToColorSpan(uint32_t code);
+// YUV groups of 1 (U Y V), 2 (U Y0 V Y1) or 4 (U Y0 Y1 V Y2 Y3) pixels (the span counts groups) by the
+// packed-table conversion to any 8-bit code of whole pixels or Mono16 (a kept fourth byte as the plain
+// writer keeps it); nullptr for others.
+VectorSpan YuvGroupsSpan(unsigned groupPixels, uint32_t code);
 
 // 3-byte pixels with red at byte `red` (0 or 2) to BGRA8, or to RGBA8 where `rgbOrder`; the fourth byte
 // is kept.
 VectorSpan Color3To4BytesSpan(unsigned red, bool rgbOrder);
-
-// The decoder for the output stage: YUV groups of 1 (U Y V), 2 (U Y0 V Y1) or 4 (U Y0 Y1 V Y2 Y3)
-// pixels by the packed-table conversion, a whole number of groups from a group's first byte.
-DecodeSpan DecodeYuvSpan(unsigned groupPixels);
 
 }  // namespace zlv

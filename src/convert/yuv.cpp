@@ -23,18 +23,8 @@ void ConvertYuvGroups(void* destination, const void* source, size_t groups)
             Writer::Store(out + i * Writer::kBytes, p.r, p.g, p.b);
         }
     };
-    constexpr size_t kOut = Pixels * Writer::kBytes;
-    const VectorSpan fused = Pixels == 2 ? Yuv422PairsToColorSpan(Code) : nullptr;
-    if (fused) {
-        // Three- and four-byte codes have a fused span, measured faster than the output stage's runs.
-        MapPixels<Group::kBytes, kOut>(destination, source, groups, convert, fused);
-    } else {
-        // Runs decode every source byte before their pixels are stored, so a same-size output may still
-        // be the source itself.
-        MapPixels<Group::kBytes, kOut>(
-            destination, source, groups, convert,
-            PackedSpan{DecodeYuvSpan(Pixels), SelectPackRun(Code), Pixels, Group::kBytes, Writer::kBytes});
-    }
+    MapPixels<Group::kBytes, Pixels * Writer::kBytes>(destination, source, groups, convert,
+                                                       YuvGroupsSpan(Pixels, Code));
 }
 
 template <size_t Pixels>
