@@ -54,8 +54,7 @@ ZLV_AVX2 size_t DemosaicRow2x2ToPixelsAvx2(uint8_t* out, const uint8_t* a, const
         if constexpr (PixelBytes == 3)
             StoreInterleaved3(out + 3 * x, p0, p1, p2);
         else {
-            // The stores read the destination back: its lines are hinted as for a stream of steps.
-            if (x + 32 * (kAheadSteps + 1) <= width) HintLines<128>(out + 4 * (x + 32 * kAheadSteps));
+            HintKeptStepAhead<4>(out, x, width);  // the stores read the destination back
             StoreKeepingFourth(out + 4 * x, p0, p1, p2);
         }
     };

@@ -4,6 +4,7 @@
 #include "convert/mono_rgb.h"
 #include "convert/pixel_map.h"
 #include "core/output_format.h"
+#include "core/pack_row.h"
 
 namespace zlv {
 namespace {
@@ -70,6 +71,17 @@ bool ConvertColor8Image(void* destination, const void* source, size_t count, uin
         code, [&](auto outputCode) { ConvertColor8<Source, decltype(outputCode)::value>(destination, source, count); });
 }
 
+// Grey bytes as they lie are a grey run: the output stage's packer takes them as all three planes.
+struct GreyBytesSpan {
+    PackRun pack;
+    explicit operator bool() const { return pack != nullptr; }
+    size_t operator()(uint8_t* out, const uint8_t* in, size_t count) const
+    {
+        pack(out, in, in, in, count);
+        return count;
+    }
+};
+
 // Count grey bytes to the pixels of output `Code`.
 template <uint32_t Code>
 void ConvertGrey8(void* destination, const void* source, size_t count)
@@ -77,7 +89,7 @@ void ConvertGrey8(void* destination, const void* source, size_t count)
     using Writer = PixelWriter<Code, 8>;
     MapPixels<1, Writer::kBytes>(
         destination, source, count, [](uint8_t* out, const uint8_t* in) { Writer::StoreGrey(out, in[0]); },
-        Writer::kBytes == 3 ? Grey3Span() : nullptr);
+        GreyBytesSpan{SelectPackRun(Code)});
 }
 
 // Neutral chroma, one group per pixel pair; an odd count leaves the last group's Y1 alone.

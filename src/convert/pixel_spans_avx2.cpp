@@ -1,5 +1,5 @@
-// The AVX2 spans of the pixel-count transforms: the red/blue exchange, luma and grey of 3-byte pixels,
-// 16-bit words to rounded high bytes, 12p/10p mono unpacking, 3-byte pixels to four bytes, and YUV groups to every code.
+// The AVX2 spans of the pixel-count transforms: the red/blue exchange, 3-byte pixels to luma and to four
+// bytes, 16-bit words to rounded high bytes, 12p/10p mono unpacking and YUV groups to every code.
 // Each getter answers nullptr where the processor lacks the instructions.
 #include "convert/pixel_spans_avx2.h"
 
@@ -81,16 +81,6 @@ ZLV_AVX2 size_t Luma3Avx2(uint8_t* out, const uint8_t* in, size_t count)
         const __m256i c0 = LoadLanes(p, p + 48), c1 = LoadLanes(p + 16, p + 64), c2 = LoadLanes(p + 32, p + 80);
         const __m256i r = Gather(Red, c0, c1, c2), g = Gather(1, c0, c1, c2), b = Gather(2 - Red, c0, c1, c2);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Luma32<Bt709>(r, g, b));
-    }
-    return i;
-}
-
-ZLV_AVX2 size_t Grey3Avx2(uint8_t* out, const uint8_t* in, size_t count)
-{
-    size_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        StoreInterleaved3(out + 3 * i, v, v, v);
     }
     return i;
 }
@@ -411,8 +401,6 @@ VectorSpan Luma3Span(unsigned red, bool bt709)
     if (red == 0) return bt709 ? Luma3Avx2<0, true> : Luma3Avx2<0, false>;
     return bt709 ? Luma3Avx2<2, true> : Luma3Avx2<2, false>;
 }
-
-VectorSpan Grey3Span() { return CpuHasAvx2() ? Grey3Avx2 : nullptr; }
 
 VectorSpan WordsToRoundedHighBytesSpan(bool swapped)
 {

@@ -16,8 +16,6 @@ using VectorSpan = size_t (*)(uint8_t* out, const uint8_t* in, size_t count);
 VectorSpan SwapRedBlue3Span(bool inPlace);
 // Luma of 3-byte pixels with red at byte `red` (0 or 2): BT.601 or BT.709.
 VectorSpan Luma3Span(unsigned red, bool bt709);
-// Grey bytes to three equal bytes.
-VectorSpan Grey3Span();
 // 16-bit words (little-endian, or `swapped`) to their high byte rounded by bit 7, 255 kept.
 VectorSpan WordsToRoundedHighBytesSpan(bool swapped);
 // 12p pairs or 10p quads (the span counts these groups) to Mono8 bytes or to words of their own depth;

@@ -35,6 +35,7 @@ ZLV_AVX2 void PackRunAvx2(uint8_t* out, const uint8_t* r, const uint8_t* g, cons
         }
     }
     StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP {
+        if constexpr (f.channels == 4) HintKeptStepAhead<kBytes>(out, i, n);  // the stores read the destination back
         PackStep<Code>(out + i * kBytes, Load(r + i), Load(g + i), Load(b + i));
     });
 }

@@ -257,6 +257,14 @@ ZLV_AVX2_INLINE void HintLines(const uint8_t* p)
     for (size_t b = 0; b < Bytes; b += 64) __builtin_prefetch(p + b);
 }
 
+// The same for a row of `pixels` pixels of `PixelBytes` bytes stored 32 a step from x: hints the
+// destination's lines of the step kAheadSteps on, while that step lies inside the row.
+template <size_t PixelBytes>
+ZLV_AVX2_INLINE void HintKeptStepAhead(const uint8_t* row, size_t x, size_t pixels)
+{
+    if (x + 32 * (kAheadSteps + 1) <= pixels) HintLines<32 * PixelBytes>(row + PixelBytes * (x + 32 * kAheadSteps));
+}
+
 template <size_t InBytes, size_t OutBytes, class Step>
 ZLV_AVX2_INLINE void StepsFetchingAhead(size_t steps, const uint8_t* in, const uint8_t* out, const Step& step)
 {
