@@ -1,5 +1,5 @@
 // The AVX2 rows of the 2x2 demosaic: bytes, whole 16-bit samples, 12Packed pairs and 12p/10p streams
-// into 3-byte pixels, luma bytes and 6-byte pixels. Each getter answers nullptr where the processor
+// into the 8-bit outputs (bytes also into YUV 4:2:2), and whole samples into 6-byte pixels. Each getter answers nullptr where the processor
 // lacks the instructions, and the caller then runs the plain rule.
 #include "bayer/demosaic_avx2.h"
 
@@ -121,9 +121,10 @@ ZLV_AVX2 void UnpackStreamSamples(uint16_t* out, const uint8_t* data, uint64_t f
         o[k] = static_cast<uint16_t>(PackedStreamSamples<Bits>::At(rest, k));
 }
 
-template <unsigned Bits>
-ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA,
-                                                 uint64_t firstB, size_t width, bool firstLeads)
+// 12p and 10p rows to output `Code`, through unpacked chunks of both rows.
+template <unsigned Bits, uint32_t Code>
+ZLV_AVX2 size_t DemosaicStreamRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA,
+                                               uint64_t firstB, size_t width, bool firstLeads)
 {
     const uint8_t* endA = data + ((firstA + width) * Bits + 7) / 8;
     const uint8_t* endB = data + ((firstB + width) * Bits + 7) / 8;
@@ -134,7 +135,8 @@ ZLV_AVX2 size_t DemosaicStreamRow2x2To3BytesAvx2(uint8_t* out, const uint8_t* da
             UnpackStreamSamples<Bits>(b, data, firstB + x0, count, endB);
         },
         [&](size_t x0, const uint8_t* a, const uint8_t* b, size_t n) ZLV_AVX2 {
-            DemosaicWordRow2x2ToBytesAvx2<TopAlignedSamples, DemosaicBytes::Color3>(out + 3 * x0, a, b, n, firstLeads);
+            DemosaicWordRow2x2ToCodeAvx2<TopAlignedSamples, Code>(out + BytesPerOutputPixel(Code) * x0, a, b, n,
+                                                                  firstLeads);
         });
 }
 
@@ -346,28 +348,6 @@ ZLV_AVX2 inline void UnpackPackedHighBytes(uint8_t* out, const uint8_t* row, siz
     for (; k < count; ++k) out[k] = p[k / 2 * 3 + 2 * (k % 2)];
 }
 
-// Bayer rows of 12Packed pairs to 8-bit outputs, which take the high bytes as 8-bit samples.
-template <DemosaicBytes Output>
-ZLV_AVX2 size_t DemosaicPacked12Row2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
-                                                  bool firstLeads)
-{
-    const size_t rowBytes = width / 2 * 3;
-    return ForEachUnpackedChunk<uint8_t>(
-        width,
-        [&](uint8_t* ha, uint8_t* hb, size_t x0, size_t count) ZLV_AVX2 {
-            UnpackPackedHighBytes(ha, a, x0, count, a + rowBytes);
-            UnpackPackedHighBytes(hb, b, x0, count, b + rowBytes);
-        },
-        [&](size_t x0, const uint8_t* ha, const uint8_t* hb, size_t n) ZLV_AVX2 {
-            if constexpr (Output == DemosaicBytes::Color3)
-                DemosaicRow2x2ToPixelsAvx2<ByteLoader, 3>(out + 3 * x0, ha, hb, n, firstLeads);
-            else
-                DemosaicRow2x2ToLumaAvx2<ByteLoader, Output == DemosaicBytes::Luma709>(out + x0, ha, hb, n,
-                                                                                       firstLeads);
-        });
-}
-
-
 // The window of 32 pixels from x (x even) as YUV 4:2:2 wants it, one pair of pixels 2j and 2j+1 in each
 // 16-bit lane: the first colour and second colour bytes of each pixel (A[2j] or A[2j+2], and B[2j+1]),
 // and each pixel's green as a word. The rows read at x, x + 1 and x + 2 put every byte in place but for
@@ -402,6 +382,8 @@ ZLV_AVX2 size_t DemosaicRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const u
             if constexpr (Code == OutputYuv422) {
                 StoreYuv422Window(out + kBytes * x, a, b, x, decltype(firstIsRed)::value);
             } else {
+                if constexpr (kOutputFormats[Code].channels == 4)
+                    HintKeptStepAhead<4>(out, x, width);  // the stores read the destination back
                 const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
                 if constexpr (decltype(firstIsRed)::value)
                     PackStep<Code>(out + kBytes * x, w.first, w.green, w.second);
@@ -411,6 +393,23 @@ ZLV_AVX2 size_t DemosaicRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const u
         });
     };
     return firstLeads == kOutputFormats[Code].rgbOrder ? row(std::true_type{}) : row(std::false_type{});
+}
+
+// Bayer rows of 12Packed pairs to the 8-bit outputs, which take the high bytes as 8-bit samples.
+template <uint32_t Code>
+ZLV_AVX2 size_t DemosaicPacked12Row2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                                 bool firstLeads)
+{
+    const size_t rowBytes = width / 2 * 3;
+    return ForEachUnpackedChunk<uint8_t>(
+        width,
+        [&](uint8_t* ha, uint8_t* hb, size_t x0, size_t count) ZLV_AVX2 {
+            UnpackPackedHighBytes(ha, a, x0, count, a + rowBytes);
+            UnpackPackedHighBytes(hb, b, x0, count, b + rowBytes);
+        },
+        [&](size_t x0, const uint8_t* ha, const uint8_t* hb, size_t n) ZLV_AVX2 {
+            DemosaicRow2x2ToCodeAvx2<Code>(out + BytesPerOutputPixel(Code) * x0, ha, hb, n, firstLeads);
+        });
 }
 
 template <uint32_t Code>
@@ -429,57 +428,41 @@ constexpr std::array<VectorDemosaicRow, sizeof...(Codes)> MakeCodeRows(std::inde
 }
 constexpr auto kCodeRows = MakeCodeRows(std::make_index_sequence<kOutputFormatCount>{});
 
-// The row of one loader for a byte output: three bytes, or BT.601 or BT.709 luma.
-template <class Loader>
-VectorDemosaicRow DemosaicRowOf(DemosaicBytes output)
-{
-    switch (output) {
-    case DemosaicBytes::Color3: return DemosaicRow2x2ToPixelsAvx2<Loader, 3>;
-    case DemosaicBytes::Luma601: return DemosaicRow2x2ToLumaAvx2<Loader, false>;
-    default: return DemosaicRow2x2ToLumaAvx2<Loader, true>;
-    }
-}
-
 }  // namespace
-
-VectorDemosaicRow DemosaicRow2x2To3Bytes() { return CpuHasAvx2() ? DemosaicRowOf<ByteLoader>(DemosaicBytes::Color3) : nullptr; }
-
-VectorDemosaicRow DemosaicRow2x2To4Bytes() { return CpuHasAvx2() ? DemosaicRow2x2ToPixelsAvx2<ByteLoader, 4> : nullptr; }
-
-VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709)
-{
-    if (!CpuHasAvx2()) return nullptr;
-    return DemosaicRowOf<ByteLoader>(bt709 ? DemosaicBytes::Luma709 : DemosaicBytes::Luma601);
-}
 
 VectorDemosaicRow DemosaicRow2x2ToCode(uint32_t code)
 {
     return CpuHasAvx2() && code < kOutputFormatCount ? kCodeRows[code] : nullptr;
 }
 
-VectorDemosaicRow DemosaicWordRow2x2To3Bytes()
+VectorDemosaicRow DemosaicWordRow2x2ToCode(uint32_t code)
 {
-    return CpuHasAvx2() ? DemosaicWordRow2x2ToBytesAvx2<WholeSamples, DemosaicBytes::Color3> : nullptr;
+    VectorDemosaicRow row = nullptr;
+    if (CpuHasAvx2())
+        WithOutputCode<IsColorByteOutput>(code,
+                                          [&](auto c) { row = DemosaicWordRow2x2ToCodeAvx2<WholeSamples, decltype(c)::value>; });
+    return row;
 }
 
-VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits)
+VectorDemosaicStreamRow DemosaicStreamRow2x2ToCode(unsigned bits, uint32_t code)
 {
-    if (!CpuHasAvx2()) return nullptr;
-    switch (bits) {
-    case 10: return DemosaicStreamRow2x2To3BytesAvx2<10>;
-    case 12: return DemosaicP12Row2x2To3BytesAvx2;
-    default: return nullptr;
-    }
+    VectorDemosaicStreamRow row = nullptr;
+    if (!CpuHasAvx2() || (bits != 10 && bits != 12)) return row;
+    // 12p rows have a fused row into three bytes, measured faster than the unpacked chunks.
+    if (bits == 12 && IsByteOutput(code) && kOutputFormats[code].channels == 3) return DemosaicP12Row2x2To3BytesAvx2;
+    WithOutputCode<IsColorByteOutput>(code, [&](auto c) {
+        constexpr uint32_t kCode = decltype(c)::value;
+        row = bits == 10 ? DemosaicStreamRow2x2ToCodeAvx2<10, kCode> : DemosaicStreamRow2x2ToCodeAvx2<12, kCode>;
+    });
+    return row;
 }
 
-VectorDemosaicRow DemosaicPacked12Row2x2ToBytes(DemosaicBytes output)
+VectorDemosaicRow DemosaicPacked12Row2x2ToCode(uint32_t code)
 {
-    if (!CpuHasAvx2()) return nullptr;
-    switch (output) {
-    case DemosaicBytes::Color3: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Color3>;
-    case DemosaicBytes::Luma601: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Luma601>;
-    default: return DemosaicPacked12Row2x2ToBytesAvx2<DemosaicBytes::Luma709>;
-    }
+    VectorDemosaicRow row = nullptr;
+    if (CpuHasAvx2())
+        WithOutputCode<IsByteOutput>(code, [&](auto c) { row = DemosaicPacked12Row2x2ToCodeAvx2<decltype(c)::value>; });
+    return row;
 }
 
 VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, unsigned drop)

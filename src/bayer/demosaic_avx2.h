@@ -49,10 +49,6 @@ using VectorDemosaicRunRow16 = void (*)(DecodedRun16& run, const uint8_t* a, con
                                         bool firstIsRed, unsigned shift);
 VectorDemosaicRunRow16 DemosaicWordRow2x2ToRun16(bool swapped);
 
-// Bayer row to BGR8/RGB8, BGRA8/RGBA8 (the fourth byte kept), and to BT.601 or BT.709 luma bytes.
-VectorDemosaicRow DemosaicRow2x2To3Bytes();
-VectorDemosaicRow DemosaicRow2x2To4Bytes();
-VectorDemosaicRow DemosaicRow2x2ToLuma(bool bt709);
 // Bayer row to any output of 8-bit channels or YUV 4:2:2, through the output stage's vector writer;
 // `firstLeads` as for the code's channel order (for YUV 4:2:2 and luma: the first colour is blue).
 // nullptr for any other code.
@@ -77,13 +73,13 @@ VectorDemosaicPlanesRow DemosaicRow2x2ToYuvPlanes();
 // `pairs`.
 using VectorChromaPairs = size_t (*)(uint8_t* uyvy, ConstYuvPlanes own, ConstYuvPlanes other, size_t pairs);
 VectorChromaPairs SubsampleYuvPlanesRow(ChromaMean mean);
-// The byte outputs of a window row: three bytes, BT.601 or BT.709 luma.
-enum class DemosaicBytes { Color3, Luma601, Luma709 };
-// Bayer row of little-endian 16-bit samples to BGR8/RGB8: the green sum runs on the whole samples and
-// each channel keeps its top byte.
-VectorDemosaicRow DemosaicWordRow2x2To3Bytes();
-// Bayer row of 12Packed pairs to 8-bit outputs, which take each sample's high byte as an 8-bit sample.
-VectorDemosaicRow DemosaicPacked12Row2x2ToBytes(DemosaicBytes output);
+// Bayer row of little-endian 16-bit samples to the 8-bit codes of three or four channels: the green sum
+// runs on the whole samples and each channel keeps its top byte. nullptr for other codes (a luma weighs
+// the whole samples).
+VectorDemosaicRow DemosaicWordRow2x2ToCode(uint32_t code);
+// Bayer row of 12Packed pairs to any 8-bit code of whole pixels, which take each sample's high byte as
+// an 8-bit sample; nullptr for other codes.
+VectorDemosaicRow DemosaicPacked12Row2x2ToCode(uint32_t code);
 
 // Bayer row of 16-bit words (bytes exchanged when `swapped`, moved up by `shift` and cut to 16 bits) to
 // 3-channel outputs of 16-bit words, each channel shifted right by `drop`; the same span and meaning of
@@ -96,12 +92,13 @@ struct VectorDemosaicWordRow {
 };
 VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, unsigned drop);
 
-// 2x2 demosaic of one row of a 12p or 10p stream into BGR8/RGB8, the rows given as the stream index of
-// their first sample; the same span and meaning of `firstLeads` as a VectorDemosaicRow. Reads only bytes
-// that hold samples of the two rows (and, for a row that starts inside a byte group, the group's start).
-// nullptr for any other packing.
+// 2x2 demosaic of one row of a 12p or 10p stream into the 8-bit codes of three or four channels (as for
+// rows of 16-bit samples), the rows given as the stream index of their first sample; the same span and
+// meaning of `firstLeads` as a VectorDemosaicRow. Reads only bytes that hold samples of the two rows
+// (and, for a row that starts inside a byte group, the group's start). nullptr for any other packing or
+// code.
 using VectorDemosaicStreamRow = size_t (*)(uint8_t* out, const uint8_t* stream, uint64_t firstA, uint64_t firstB,
                                            size_t width, bool firstLeads);
-VectorDemosaicStreamRow DemosaicStreamRow2x2To3Bytes(unsigned bits);
+VectorDemosaicStreamRow DemosaicStreamRow2x2ToCode(unsigned bits, uint32_t code);
 
 }  // namespace zlv

@@ -18,7 +18,7 @@ bool DemosaicRaw16(uint8_t* destination, const void* source, size_t width, size_
         else
             Demosaic2x2Image<WordSamples<16>, kCode, LastColumn::CopyPixel>(
                 destination, source, width, height, pattern,
-                kFormat.channels == 3 && kFormat.bits == 8 ? DemosaicWordRow2x2To3Bytes() : nullptr);
+                DemosaicWordRow2x2ToCode(kCode));
     });
 }
 

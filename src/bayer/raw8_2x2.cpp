@@ -13,15 +13,9 @@ bool DemosaicRaw8(uint8_t* destination, const uint8_t* source, size_t width, siz
         constexpr uint32_t kCode = decltype(outputCode)::value;
         constexpr OutputFormat kFormat = kOutputFormats[kCode];
         // The byte outputs and YUV 4:2:2 have fused rows, measured faster; the others take the output stage.
-        if constexpr (kCode == OutputYuv422) {
+        if constexpr (kFormat.bits == 8) {
             Demosaic2x2Image<ByteSamples, kCode, LastColumn::Recompute>(destination, source, width, height, pattern,
                                                                          DemosaicRow2x2ToCode(kCode));
-        } else if constexpr (kFormat.bits == 8) {
-            const VectorDemosaicRow vector = kFormat.channels == 3   ? DemosaicRow2x2To3Bytes()
-                                             : kFormat.channels == 4 ? DemosaicRow2x2To4Bytes()
-                                                                     : DemosaicRow2x2ToLuma(kFormat.luma == Luma::Bt709);
-            Demosaic2x2Image<ByteSamples, kCode, LastColumn::Recompute>(destination, source, width, height, pattern,
-                                                                         vector);
         } else {
             Demosaic2x2Image<ByteSamples, kCode, LastColumn::Recompute>(destination, source, width, height, pattern,
                                                                          PackedRowOf(kCode));

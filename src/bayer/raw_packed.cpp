@@ -15,11 +15,8 @@ bool DemosaicPackedStream(uint8_t* destination, const uint8_t* source, size_t wi
 {
     return WithOutputCode<Served>(code, [&](auto outputCode) {
         constexpr uint32_t kCode = decltype(outputCode)::value;
-        constexpr OutputFormat kFormat = kOutputFormats[kCode];
-        const VectorDemosaicStreamRow vector =
-            kFormat.channels == 3 && kFormat.bits == 8 ? DemosaicStreamRow2x2To3Bytes(Bits) : nullptr;
-        Demosaic2x2Image<PackedStreamSamples<Bits>, kCode, LastColumn::CopyPixel>(destination, source, width,
-                                                                                  height, pattern, vector);
+        Demosaic2x2Image<PackedStreamSamples<Bits>, kCode, LastColumn::CopyPixel>(
+            destination, source, width, height, pattern, DemosaicStreamRow2x2ToCode(Bits, kCode));
     });
 }
 
@@ -34,13 +31,8 @@ bool DemosaicRaw12Packed(uint8_t* destination, const uint8_t* source, size_t wid
         if constexpr (kFormat.bits == 8) {
             // 8-bit outputs average the high bytes, and the last column is computed again from the window
             // before it, leaving its fourth byte alone.
-            const VectorDemosaicRow vector =
-                kFormat.channels == 3   ? DemosaicPacked12Row2x2ToBytes(DemosaicBytes::Color3)
-                : kFormat.channels == 1 ? DemosaicPacked12Row2x2ToBytes(
-                                              kFormat.luma == Luma::Bt709 ? DemosaicBytes::Luma709 : DemosaicBytes::Luma601)
-                                        : nullptr;
-            Demosaic2x2Image<Packed12HighBytes, kCode, LastColumn::Recompute>(destination, source, width, height,
-                                                                               pattern, vector);
+            Demosaic2x2Image<Packed12HighBytes, kCode, LastColumn::Recompute>(
+                destination, source, width, height, pattern, DemosaicPacked12Row2x2ToCode(kCode));
         }
         else
             Demosaic2x2Image<Packed12Samples, kCode, LastColumn::CopyPixel>(destination, source, width, height,

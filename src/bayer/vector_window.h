@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "bayer/demosaic_avx2.h"
+#include "core/pack_step_avx2.h"
 #include "core/vector_helpers.h"
 
 namespace zlv {
@@ -41,50 +42,6 @@ template <class Loader>
 ZLV_AVX2 inline Window32 LoadWindow32(const uint8_t* a, const uint8_t* b, size_t x)
 {
     return WindowOf32(Loader::Load32(a, x), Loader::Load32(a, x + 1), Loader::Load32(b, x), Loader::Load32(b, x + 1));
-}
-
-// Three-byte pixels, or four-byte ones with each fourth byte kept as the destination holds it.
-// `firstLeads`: the window's first colour is stored as a pixel's first byte.
-template <class Loader, size_t PixelBytes>
-ZLV_AVX2 size_t DemosaicRow2x2ToPixelsAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
-                                           bool firstLeads)
-{
-    static_assert(PixelBytes == 3 || PixelBytes == 4, "three- or four-byte pixels");
-    auto store = [&](size_t x, __m256i p0, __m256i p1, __m256i p2) ZLV_AVX2_STEP {
-        if constexpr (PixelBytes == 3)
-            StoreInterleaved3(out + 3 * x, p0, p1, p2);
-        else {
-            HintKeptStepAhead<4>(out, x, width);  // the stores read the destination back
-            StoreKeepingFourth(out + 4 * x, p0, p1, p2);
-        }
-    };
-    // One loop for each order, so that no step chooses.
-    auto row = [&](auto leads) ZLV_AVX2_STEP {
-        return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
-            const Window32 w = LoadWindow32<Loader>(a, b, x);
-            if constexpr (decltype(leads)::value)
-                store(x, w.first, w.green, w.second);
-            else
-                store(x, w.second, w.green, w.first);
-        });
-    };
-    return firstLeads ? row(std::true_type{}) : row(std::false_type{});
-}
-
-// Luma bytes; `firstLeads` means the window's first colour is blue.
-template <class Loader, bool Bt709>
-ZLV_AVX2 size_t DemosaicRow2x2ToLumaAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
-                                         bool firstLeads)
-{
-    auto row = [&](auto leads) ZLV_AVX2_STEP {
-        return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
-            const Window32 w = LoadWindow32<Loader>(a, b, x);
-            const __m256i luma = decltype(leads)::value ? Luma32<Bt709>(w.second, w.green, w.first)
-                                                        : Luma32<Bt709>(w.first, w.green, w.second);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
-        });
-    };
-    return firstLeads ? row(std::true_type{}) : row(std::false_type{});
 }
 
 // How the 16-bit operands of a window become bytes. Whole samples (plain 16-bit words, unpacked streams)
@@ -136,27 +93,27 @@ ZLV_AVX2 inline __m256i ChannelBytes32(__m256i low, __m256i high)
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(Rule::Channel(low), Rule::Channel(high)), 0xD8);
 }
 
-// Byte outputs from rows of 16-bit samples; `firstLeads` as for the byte rows.
-template <class Rule, DemosaicBytes Output>
-ZLV_AVX2 size_t DemosaicWordRow2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
-                                              bool firstLeads)
+// A window's colours of 32 pixels stored as output `Code` (any 8-bit code of whole pixels): `firstLeads`
+// as a row's, for the code's channel order, so the first colour is red where it agrees with that order.
+template <uint32_t Code>
+ZLV_AVX2_INLINE void PackWindow(uint8_t* out, const Window32& w, bool firstLeads)
+{
+    if (firstLeads == kOutputFormats[Code].rgbOrder)
+        PackStep<Code>(out, w.first, w.green, w.second);
+    else
+        PackStep<Code>(out, w.second, w.green, w.first);
+}
+
+// Rows of 16-bit samples to output `Code`; `firstLeads` as for the byte rows.
+template <class Rule, uint32_t Code>
+ZLV_AVX2 size_t DemosaicWordRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                             bool firstLeads)
 {
     return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
         const Window32 lo = LoadWindow16<Rule>(a, b, x), hi = LoadWindow16<Rule>(a, b, x + 16);
-        const __m256i first = ChannelBytes32<Rule>(lo.first, hi.first);
-        const __m256i green = ChannelBytes32<Rule>(lo.green, hi.green);
-        const __m256i second = ChannelBytes32<Rule>(lo.second, hi.second);
-        if constexpr (Output == DemosaicBytes::Color3) {
-            if (firstLeads)
-                StoreInterleaved3(out + 3 * x, first, green, second);
-            else
-                StoreInterleaved3(out + 3 * x, second, green, first);
-        }
-        else {
-            constexpr bool kBt709 = Output == DemosaicBytes::Luma709;
-            const __m256i luma = firstLeads ? Luma32<kBt709>(second, green, first) : Luma32<kBt709>(first, green, second);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
-        }
+        const Window32 w{ChannelBytes32<Rule>(lo.first, hi.first), ChannelBytes32<Rule>(lo.green, hi.green),
+                         ChannelBytes32<Rule>(lo.second, hi.second)};
+        PackWindow<Code>(out + BytesPerOutputPixel(Code) * x, w, firstLeads);
     });
 }
 

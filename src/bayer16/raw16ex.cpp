@@ -24,14 +24,8 @@ void DemosaicContainer(void* destination, const void* source, size_t width, size
     constexpr OutputFormat kFormat = kOutputFormats[Code];
     if constexpr (kFormat.bits == 8) {
         // The 8-bit outputs reduce every sample to its top byte before the green sum.
-        const VectorDemosaicRow vector =
-            kFormat.channels == 3   ? DemosaicWordRow2x2ToBytes(Shift, Swapped, DemosaicBytes::Color3)
-            : kFormat.channels == 1 ? DemosaicWordRow2x2ToBytes(Shift, Swapped, kFormat.luma == Luma::Bt709
-                                                                                     ? DemosaicBytes::Luma709
-                                                                                     : DemosaicBytes::Luma601)
-                                    : nullptr;
-        Demosaic2x2Image<HighBytesOf<Words>, Code, LastColumn::CopyPixel>(dst, source, width, height, pattern,
-                                                                           vector);
+        Demosaic2x2Image<HighBytesOf<Words>, Code, LastColumn::CopyPixel>(
+            dst, source, width, height, pattern, DemosaicReducedRow2x2ToCode(Shift, Swapped, Code));
     }
     else if constexpr (kFormat.channels == 3)
         Demosaic2x2Image<Words, Code, LastColumn::CopyPixel>(dst, source, width, height, pattern,

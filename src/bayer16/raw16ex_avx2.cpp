@@ -27,11 +27,11 @@ ZLV_AVX2 inline __m256i OneByteOn(__m256i current, __m256i next)
 // The container's 8-bit outputs: each block of 32 samples is reduced to bytes once, and the samples one
 // further on are taken from it and the next block, which the next step uses in its turn. The steps stop
 // while the next block lies inside the row; the word window does the rest from there.
-template <unsigned Shift, bool Swapped, DemosaicBytes Output>
-ZLV_AVX2 size_t DemosaicReducedRow2x2ToBytesAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
-                                                 bool firstLeads)
+template <unsigned Shift, bool Swapped, uint32_t Code>
+ZLV_AVX2 size_t DemosaicReducedRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                                bool firstLeads)
 {
-    constexpr size_t kOutBytes = Output == DemosaicBytes::Color3 ? 3 : 1;
+    constexpr size_t kOutBytes = BytesPerOutputPixel(Code);
     size_t x = 0;
     if (width >= 66) {
         __m256i currentA = ReducedBytes32<Shift, Swapped>(a, 0), currentB = ReducedBytes32<Shift, Swapped>(b, 0);
@@ -39,57 +39,44 @@ ZLV_AVX2 size_t DemosaicReducedRow2x2ToBytesAvx2(uint8_t* out, const uint8_t* a,
             const __m256i nextA = ReducedBytes32<Shift, Swapped>(a, x + 32);
             const __m256i nextB = ReducedBytes32<Shift, Swapped>(b, x + 32);
             const Window32 w = WindowOf32(currentA, OneByteOn(currentA, nextA), currentB, OneByteOn(currentB, nextB));
-            if constexpr (Output == DemosaicBytes::Color3) {
-                if (firstLeads)
-                    StoreInterleaved3(out + 3 * x, w.first, w.green, w.second);
-                else
-                    StoreInterleaved3(out + 3 * x, w.second, w.green, w.first);
-            }
-            else {
-                constexpr bool kBt709 = Output == DemosaicBytes::Luma709;
-                const __m256i luma = firstLeads ? Luma32<kBt709>(w.second, w.green, w.first)
-                                                : Luma32<kBt709>(w.first, w.green, w.second);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), luma);
-            }
+            PackWindow<Code>(out + kOutBytes * x, w, firstLeads);
             currentA = nextA;
             currentB = nextB;
         }
     }
     // x is even, so the pixels from x have the row's own roles.
-    return x + DemosaicWordRow2x2ToBytesAvx2<ReducedSamples<Shift, Swapped>, Output>(out + kOutBytes * x, a + 2 * x,
-                                                                                     b + 2 * x, width - x, firstLeads);
+    return x + DemosaicWordRow2x2ToCodeAvx2<ReducedSamples<Shift, Swapped>, Code>(out + kOutBytes * x, a + 2 * x,
+                                                                                  b + 2 * x, width - x, firstLeads);
 }
 
 template <unsigned Shift, bool Swapped>
-VectorDemosaicRow ReducedRowOf(DemosaicBytes output)
+VectorDemosaicRow ReducedRowOf(uint32_t code)
 {
-    switch (output) {
-    case DemosaicBytes::Color3: return DemosaicReducedRow2x2ToBytesAvx2<Shift, Swapped, DemosaicBytes::Color3>;
-    case DemosaicBytes::Luma601: return DemosaicReducedRow2x2ToBytesAvx2<Shift, Swapped, DemosaicBytes::Luma601>;
-    default: return DemosaicReducedRow2x2ToBytesAvx2<Shift, Swapped, DemosaicBytes::Luma709>;
-    }
+    VectorDemosaicRow row = nullptr;
+    WithOutputCode<IsByteOutput>(code, [&](auto c) { row = DemosaicReducedRow2x2ToCodeAvx2<Shift, Swapped, decltype(c)::value>; });
+    return row;
 }
 
 template <bool Swapped>
-VectorDemosaicRow WordDemosaicRowOf(unsigned shift, DemosaicBytes output)
+VectorDemosaicRow WordDemosaicRowOf(unsigned shift, uint32_t code)
 {
     switch (shift) {
-    case 0: return ReducedRowOf<0, Swapped>(output);
-    case 1: return ReducedRowOf<1, Swapped>(output);
-    case 2: return ReducedRowOf<2, Swapped>(output);
-    case 3: return ReducedRowOf<3, Swapped>(output);
-    case 4: return ReducedRowOf<4, Swapped>(output);
-    case 6: return ReducedRowOf<6, Swapped>(output);
+    case 0: return ReducedRowOf<0, Swapped>(code);
+    case 1: return ReducedRowOf<1, Swapped>(code);
+    case 2: return ReducedRowOf<2, Swapped>(code);
+    case 3: return ReducedRowOf<3, Swapped>(code);
+    case 4: return ReducedRowOf<4, Swapped>(code);
+    case 6: return ReducedRowOf<6, Swapped>(code);
     default: return nullptr;
     }
 }
 
 }  // namespace
 
-VectorDemosaicRow DemosaicWordRow2x2ToBytes(unsigned shift, bool swapped, DemosaicBytes output)
+VectorDemosaicRow DemosaicReducedRow2x2ToCode(unsigned shift, bool swapped, uint32_t code)
 {
     if (!CpuHasAvx2()) return nullptr;
-    return swapped ? WordDemosaicRowOf<true>(shift, output) : WordDemosaicRowOf<false>(shift, output);
+    return swapped ? WordDemosaicRowOf<true>(shift, code) : WordDemosaicRowOf<false>(shift, code);
 }
 
 }  // namespace zlv

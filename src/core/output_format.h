@@ -176,6 +176,8 @@ constexpr bool IsPixelOutput(uint32_t code) { return code < kOutputFormatCount &
 // Every output of whole pixels in bytes: the mono, three- and four-channel 8-bit codes.
 constexpr bool IsByteOutput(uint32_t code) { return IsPixelOutput(code) && kOutputFormats[code].bits == 8; }
 constexpr bool IsByteOrYuv422Output(uint32_t code) { return IsByteOutput(code) || code == OutputYuv422; }
+// The 8-bit outputs of three or four channels.
+constexpr bool IsColorByteOutput(uint32_t code) { return IsByteOutput(code) && kOutputFormats[code].channels > 1; }
 // The word outputs of one depth, of any channels, or mono only.
 template <unsigned Bits>
 constexpr bool IsWordOutputOf(uint32_t code)
