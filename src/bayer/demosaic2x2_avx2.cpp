@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "bayer/demosaic2x2.h"
 #include "bayer/vector_window.h"
 #include "core/pack_step_avx2.h"
 #include "core/samples.h"
@@ -121,13 +122,17 @@ ZLV_AVX2 void UnpackStreamSamples(uint16_t* out, const uint8_t* data, uint64_t f
         o[k] = static_cast<uint16_t>(PackedStreamSamples<Bits>::At(rest, k));
 }
 
-// 12p and 10p rows to output `Code`, through unpacked chunks of both rows.
+// 12p and 10p rows to output `Code`, through unpacked chunks of both rows at the top of 16-bit words:
+// the colour bytes from the word window, lumas and words through the output stage's 16-bit runs, whose
+// luma weighs the whole samples.
 template <unsigned Bits, uint32_t Code>
 ZLV_AVX2 size_t DemosaicStreamRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA,
                                                uint64_t firstB, size_t width, bool firstLeads)
 {
+    constexpr size_t kBytes = BytesPerOutputPixel(Code);
     const uint8_t* endA = data + ((firstA + width) * Bits + 7) / 8;
     const uint8_t* endB = data + ((firstB + width) * Bits + 7) / 8;
+    const VectorPackedRow16 runs{DemosaicWordRow2x2ToRun16(false), SelectPackRun16(Code, 16), 0};
     return ForEachUnpackedChunk<uint16_t>(
         width,
         [&](uint16_t* a, uint16_t* b, size_t x0, size_t count) ZLV_AVX2 {
@@ -135,8 +140,10 @@ ZLV_AVX2 size_t DemosaicStreamRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* data
             UnpackStreamSamples<Bits>(b, data, firstB + x0, count, endB);
         },
         [&](size_t x0, const uint8_t* a, const uint8_t* b, size_t n) ZLV_AVX2 {
-            DemosaicWordRow2x2ToCodeAvx2<TopAlignedSamples, Code>(out + BytesPerOutputPixel(Code) * x0, a, b, n,
-                                                                  firstLeads);
+            if constexpr (IsColorByteOutput(Code))
+                DemosaicWordRow2x2ToCodeAvx2<TopAlignedSamples, Code>(out + kBytes * x0, a, b, n, firstLeads);
+            else
+                RunPackedRow(runs, out + kBytes * x0, a, b, n, firstLeads == kOutputFormats[Code].rgbOrder, kBytes);
         });
 }
 
@@ -450,7 +457,7 @@ VectorDemosaicStreamRow DemosaicStreamRow2x2ToCode(unsigned bits, uint32_t code)
     if (!CpuHasAvx2() || (bits != 10 && bits != 12)) return row;
     // 12p rows have a fused row into three bytes, measured faster than the unpacked chunks.
     if (bits == 12 && IsByteOutput(code) && kOutputFormats[code].channels == 3) return DemosaicP12Row2x2To3BytesAvx2;
-    WithOutputCode<IsColorByteOutput>(code, [&](auto c) {
+    WithOutputCode<IsPixelOutput>(code, [&](auto c) {
         constexpr uint32_t kCode = decltype(c)::value;
         row = bits == 10 ? DemosaicStreamRow2x2ToCodeAvx2<10, kCode> : DemosaicStreamRow2x2ToCodeAvx2<12, kCode>;
     });

@@ -92,11 +92,10 @@ struct VectorDemosaicWordRow {
 };
 VectorDemosaicWordRow DemosaicWordRow2x2To3Words(unsigned shift, bool swapped, unsigned drop);
 
-// 2x2 demosaic of one row of a 12p or 10p stream into the 8-bit codes of three or four channels (as for
-// rows of 16-bit samples), the rows given as the stream index of their first sample; the same span and
-// meaning of `firstLeads` as a VectorDemosaicRow. Reads only bytes that hold samples of the two rows
-// (and, for a row that starts inside a byte group, the group's start). nullptr for any other packing or
-// code.
+// 2x2 demosaic of one row of a 12p or 10p stream into any output of whole pixels, the samples at the top
+// of 16 bits, the rows given as the stream index of their first sample; the same span and meaning of
+// `firstLeads` as a VectorDemosaicRow. Reads only bytes that hold samples of the two rows (and, for a
+// row that starts inside a byte group, the group's start). nullptr for any other packing or code.
 using VectorDemosaicStreamRow = size_t (*)(uint8_t* out, const uint8_t* stream, uint64_t firstA, uint64_t firstB,
                                            size_t width, bool firstLeads);
 VectorDemosaicStreamRow DemosaicStreamRow2x2ToCode(unsigned bits, uint32_t code);

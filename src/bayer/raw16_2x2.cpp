@@ -15,10 +15,13 @@ bool DemosaicRaw16(uint8_t* destination, const void* source, size_t width, size_
         if constexpr (kFormat.channels == 3 && kFormat.bits == 16)
             Demosaic2x2Image<WordSamples<16>, kCode, LastColumn::CopyPixel>(destination, source, width, height,
                                                                              pattern, DemosaicWordRow2x2To3Words(0, false, 0));
-        else
+        else if constexpr (IsColorByteOutput(kCode))
+            Demosaic2x2Image<WordSamples<16>, kCode, LastColumn::CopyPixel>(destination, source, width, height,
+                                                                             pattern, DemosaicWordRow2x2ToCode(kCode));
+        else  // lumas weigh the whole samples, in the output stage's 16-bit runs
             Demosaic2x2Image<WordSamples<16>, kCode, LastColumn::CopyPixel>(
                 destination, source, width, height, pattern,
-                DemosaicWordRow2x2ToCode(kCode));
+                VectorPackedRow16{DemosaicWordRow2x2ToRun16(false), SelectPackRun16(kCode, 16), 0});
     });
 }
 
