@@ -80,12 +80,15 @@ bool ConvertBigEndianWords(void* destination, const void* source, size_t count, 
     }
     return WithOutputCode<IsByteOutput>(code, [&](auto c) {
         using Writer = PixelWriter<decltype(c)::value, 8>;
-        MapPixels<2, Writer::kBytes>(destination, source, count, [](uint8_t* out, const uint8_t* in) {
-            const uint32_t w = uint32_t{in[0]} << 8 | in[1];
-            const WordRounding rule = kHighByteRounding;
-            Writer::Store(out, RoundedByte(w, rule.shift, rule.carry), w >> 8,
-                          RoundedByte(w, rule.shift, rule.blueCarry));
-        });
+        MapPixels<2, Writer::kBytes>(
+            destination, source, count,
+            [](uint8_t* out, const uint8_t* in) {
+                const uint32_t w = uint32_t{in[0]} << 8 | in[1];
+                const WordRounding rule = kHighByteRounding;
+                Writer::Store(out, RoundedByte(w, rule.shift, rule.carry), w >> 8,
+                              RoundedByte(w, rule.shift, rule.blueCarry));
+            },
+            PackedSpan{DecodeBigEndianWordsSpan(), SelectPackRun(Writer::kCode), 1, 2, Writer::kBytes});
     });
 }
 

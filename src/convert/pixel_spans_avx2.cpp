@@ -366,25 +366,47 @@ ZLV_AVX2 size_t UnpackPackedAvx2(uint8_t* out, const uint8_t* in, size_t groups)
     return g;
 }
 
-// 16-bit words to their high byte, raised by one when bit 7 is set unless it is 255 (the pack saturates
-// the one case that reaches 256). `Swapped`: the first byte in memory is the high one.
+// The high byte of each 16-bit word, raised by one when bit `Carry` of the word is set (0 leaves it);
+// the bytes' pack saturates the one case that reaches 256, so 255 stays. `Swapped`: the first byte in
+// memory is the high one.
+template <bool Swapped, int Carry>
+ZLV_AVX2_INLINE __m256i RoundedHighBytes16(__m256i w)
+{
+    const __m256i high = Swapped ? _mm256_and_si256(w, _mm256_set1_epi16(0xFF)) : _mm256_srli_epi16(w, 8);
+    if constexpr (Carry == 0) return high;
+    const __m256i carry = _mm256_and_si256(_mm256_srli_epi16(w, Swapped ? Carry + 8 : Carry), _mm256_set1_epi16(1));
+    return _mm256_add_epi16(high, carry);
+}
+
+// 32 words at `in` as their bytes by RoundedHighBytes16, in order.
+template <bool Swapped, int Carry>
+ZLV_AVX2_INLINE __m256i RoundedHighBytes32(const uint8_t* in)
+{
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+    return _mm256_permute4x64_epi64(
+        _mm256_packus_epi16(RoundedHighBytes16<Swapped, Carry>(a), RoundedHighBytes16<Swapped, Carry>(b)), 0xD8);
+}
+
 template <bool Swapped>
 ZLV_AVX2 size_t WordsToRoundedHighBytesAvx2(uint8_t* out, const uint8_t* in, size_t count)
 {
-    const __m256i low = _mm256_set1_epi16(0xFF), one = _mm256_set1_epi16(1);
-    auto rounded = [&](__m256i w) ZLV_AVX2_STEP {
-        const __m256i high = Swapped ? _mm256_and_si256(w, low) : _mm256_srli_epi16(w, 8);
-        const __m256i carry = Swapped ? _mm256_srli_epi16(w, 15) : _mm256_and_si256(_mm256_srli_epi16(w, 7), one);
-        return _mm256_add_epi16(high, carry);
-    };
     size_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * i + 32));
-        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(rounded(a), rounded(b)), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), bytes);
-    }
+    for (; i + 32 <= count; i += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), RoundedHighBytes32<Swapped, 7>(in + 2 * i));
     return i;
+}
+
+// Big-endian words to the planes of their colour: green the high byte, red and blue the high byte
+// rounded by bits 7 and 6 of the word.
+ZLV_AVX2 void DecodeBigEndianWordsAvx2(DecodedRun& run, const uint8_t* in, size_t n)
+{
+    StepsToEnd<kDecodeStep>(0, n, [&](size_t i) ZLV_AVX2_STEP {
+        const uint8_t* p = in + 2 * i;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), RoundedHighBytes32<true, 7>(p));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.g + i), RoundedHighBytes32<true, 0>(p));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.b + i), RoundedHighBytes32<true, 6>(p));
+    });
 }
 
 }  // namespace
@@ -407,6 +429,8 @@ VectorSpan WordsToRoundedHighBytesSpan(bool swapped)
     if (!CpuHasAvx2()) return nullptr;
     return swapped ? WordsToRoundedHighBytesAvx2<true> : WordsToRoundedHighBytesAvx2<false>;
 }
+
+DecodeSpan DecodeBigEndianWordsSpan() { return CpuHasAvx2() ? DecodeBigEndianWordsAvx2 : nullptr; }
 
 VectorSpan UnpackPackedSpan(unsigned bits, bool bytes)
 {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/pack_row.h"
+
 namespace zlv {
 
 // Pixel span [0, count) of one source layout to another; returns the pixels done.
@@ -18,6 +20,9 @@ VectorSpan SwapRedBlue3Span(bool inPlace);
 VectorSpan Luma3Span(unsigned red, bool bt709);
 // 16-bit words (little-endian, or `swapped`) to their high byte rounded by bit 7, 255 kept.
 VectorSpan WordsToRoundedHighBytesSpan(bool swapped);
+// The output stage's decoder of big-endian words: green the high byte, red and blue the high byte
+// rounded by bits 7 and 6 of the word (255 kept).
+DecodeSpan DecodeBigEndianWordsSpan();
 // 12p pairs or 10p quads (the span counts these groups) to Mono8 bytes or to words of their own depth;
 // nullptr for any other packing.
 VectorSpan UnpackPackedSpan(unsigned bits, bool bytes);
