@@ -35,7 +35,7 @@ struct Rgb {
 };
 
 // The sample readers that the vector rows serve: bytes, whole 16-bit words, words reduced to their top
-// byte, the high bytes of 12Packed pairs and the 12p and 10p streams.
+// byte, 12Packed pairs (whole, or their high bytes) and the 12p and 10p streams.
 template <class Samples>
 inline constexpr bool kHasVectorRows = false;
 template <>
@@ -46,6 +46,8 @@ template <unsigned Shift, bool Swapped>
 inline constexpr bool kHasVectorRows<HighBytesOf<WordSamples<16, Shift, Swapped>>> = true;
 template <>
 inline constexpr bool kHasVectorRows<Packed12HighBytes> = true;
+template <>
+inline constexpr bool kHasVectorRows<Packed12Samples> = true;
 template <unsigned Bits>
 inline constexpr bool kHasVectorRows<PackedStreamSamples<Bits>> = true;
 

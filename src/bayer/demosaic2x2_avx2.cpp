@@ -122,9 +122,20 @@ ZLV_AVX2 void UnpackStreamSamples(uint16_t* out, const uint8_t* data, uint64_t f
         o[k] = static_cast<uint16_t>(PackedStreamSamples<Bits>::At(rest, k));
 }
 
-// 12p and 10p rows to output `Code`, through unpacked chunks of both rows at the top of 16-bit words:
-// the colour bytes from the word window, lumas and words through the output stage's 16-bit runs, whose
-// luma weighs the whole samples.
+// A chunk of samples at the top of 16-bit words (n + 2 of each row) to n pixels of output `Code`: the
+// colour bytes from the word window, lumas and words through the output stage's 16-bit runs `runs`,
+// whose luma weighs the whole samples.
+template <uint32_t Code>
+ZLV_AVX2_INLINE void StoreWordChunk(const VectorPackedRow16& runs, uint8_t* out, const uint8_t* a, const uint8_t* b,
+                                    size_t n, bool firstLeads)
+{
+    if constexpr (IsColorByteOutput(Code))
+        DemosaicWordRow2x2ToCodeAvx2<TopAlignedSamples, Code>(out, a, b, n, firstLeads);
+    else
+        RunPackedRow(runs, out, a, b, n, firstLeads == kOutputFormats[Code].rgbOrder, BytesPerOutputPixel(Code));
+}
+
+// 12p and 10p rows to output `Code`, through unpacked chunks of both rows at the top of 16-bit words.
 template <unsigned Bits, uint32_t Code>
 ZLV_AVX2 size_t DemosaicStreamRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* data, uint64_t firstA,
                                                uint64_t firstB, size_t width, bool firstLeads)
@@ -140,10 +151,7 @@ ZLV_AVX2 size_t DemosaicStreamRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* data
             UnpackStreamSamples<Bits>(b, data, firstB + x0, count, endB);
         },
         [&](size_t x0, const uint8_t* a, const uint8_t* b, size_t n) ZLV_AVX2 {
-            if constexpr (IsColorByteOutput(Code))
-                DemosaicWordRow2x2ToCodeAvx2<TopAlignedSamples, Code>(out + kBytes * x0, a, b, n, firstLeads);
-            else
-                RunPackedRow(runs, out + kBytes * x0, a, b, n, firstLeads == kOutputFormats[Code].rgbOrder, kBytes);
+            StoreWordChunk<Code>(runs, out + kBytes * x0, a, b, n, firstLeads);
         });
 }
 
@@ -402,6 +410,39 @@ ZLV_AVX2 size_t DemosaicRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const u
     return firstLeads == kOutputFormats[Code].rgbOrder ? row(std::true_type{}) : row(std::false_type{});
 }
 
+// Samples [first, first + count) (first even) of a row of 12Packed pairs at the top of 16-bit words. A
+// vector step of 32 samples reads 48 bytes, none at or past `end`.
+ZLV_AVX2 inline void UnpackPacked12Words(uint16_t* out, const uint8_t* row, size_t first, size_t count,
+                                         const uint8_t* end)
+{
+    const uint8_t* p = row + first / 2 * 3;
+    size_t k = ForEachBoundedStep(count, static_cast<size_t>(end - p), 3, 2, 48, [&](size_t k) ZLV_AVX2_STEP {
+        const uint8_t* q = p + k / 2 * 3;
+        auto* w = reinterpret_cast<__m256i*>(out + k);
+        _mm256_storeu_si256(w, _mm256_slli_epi16(Packed12Words16(q), 4));
+        _mm256_storeu_si256(w + 1, _mm256_slli_epi16(Packed12Words16(q + 24), 4));
+    });
+    for (; k < count; ++k) out[k] = static_cast<uint16_t>(Packed12Samples::At(p, k));
+}
+
+// Bayer rows of 12Packed pairs to the word outputs, through unpacked chunks at the top of 16-bit words.
+template <uint32_t Code>
+ZLV_AVX2 size_t DemosaicPacked12WordsRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b,
+                                                      size_t width, bool firstLeads)
+{
+    const size_t rowBytes = width / 2 * 3;
+    const VectorPackedRow16 runs{DemosaicWordRow2x2ToRun16(false), SelectPackRun16(Code, 16), 0};
+    return ForEachUnpackedChunk<uint16_t>(
+        width,
+        [&](uint16_t* wa, uint16_t* wb, size_t x0, size_t count) ZLV_AVX2 {
+            UnpackPacked12Words(wa, a, x0, count, a + rowBytes);
+            UnpackPacked12Words(wb, b, x0, count, b + rowBytes);
+        },
+        [&](size_t x0, const uint8_t* wa, const uint8_t* wb, size_t n) ZLV_AVX2 {
+            StoreWordChunk<Code>(runs, out + BytesPerOutputPixel(Code) * x0, wa, wb, n, firstLeads);
+        });
+}
+
 // Bayer rows of 12Packed pairs to the 8-bit outputs, which take the high bytes as 8-bit samples.
 template <uint32_t Code>
 ZLV_AVX2 size_t DemosaicPacked12Row2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
@@ -469,6 +510,14 @@ VectorDemosaicRow DemosaicPacked12Row2x2ToCode(uint32_t code)
     VectorDemosaicRow row = nullptr;
     if (CpuHasAvx2())
         WithOutputCode<IsByteOutput>(code, [&](auto c) { row = DemosaicPacked12Row2x2ToCodeAvx2<decltype(c)::value>; });
+    return row;
+}
+
+VectorDemosaicRow DemosaicPacked12WordsRow2x2ToCode(uint32_t code)
+{
+    VectorDemosaicRow row = nullptr;
+    if (CpuHasAvx2())
+        WithOutputCode<IsPixelOutput>(code, [&](auto c) { row = DemosaicPacked12WordsRow2x2ToCodeAvx2<decltype(c)::value>; });
     return row;
 }
 

@@ -80,6 +80,9 @@ VectorDemosaicRow DemosaicWordRow2x2ToCode(uint32_t code);
 // Bayer row of 12Packed pairs to any 8-bit code of whole pixels, which take each sample's high byte as
 // an 8-bit sample; nullptr for other codes.
 VectorDemosaicRow DemosaicPacked12Row2x2ToCode(uint32_t code);
+// The same with each sample at the top of a 16-bit word, to any output of whole pixels (for the word
+// outputs, whose luma weighs the whole samples).
+VectorDemosaicRow DemosaicPacked12WordsRow2x2ToCode(uint32_t code);
 
 // Bayer row of 16-bit words (bytes exchanged when `swapped`, moved up by `shift` and cut to 16 bits) to
 // 3-channel outputs of 16-bit words, each channel shifted right by `drop`; the same span and meaning of

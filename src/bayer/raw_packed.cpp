@@ -35,8 +35,8 @@ bool DemosaicRaw12Packed(uint8_t* destination, const uint8_t* source, size_t wid
                 destination, source, width, height, pattern, DemosaicPacked12Row2x2ToCode(kCode));
         }
         else
-            Demosaic2x2Image<Packed12Samples, kCode, LastColumn::CopyPixel>(destination, source, width, height,
-                                                                             pattern);
+            Demosaic2x2Image<Packed12Samples, kCode, LastColumn::CopyPixel>(
+                destination, source, width, height, pattern, DemosaicPacked12WordsRow2x2ToCode(kCode));
     });
 }
 

@@ -73,40 +73,10 @@ ZLV_AVX2 void DecodeGreyPackedBytesAvx2(GreyRun<uint8_t>& run, const uint8_t* in
     });
 }
 
-// 12Packed pairs b0 b1 b2 hold b0 << 4 | (b1 & 15) and b2 << 4 | b1 >> 4. Eight pairs to a register,
-// four to a lane, the second lane loaded from byte 8 so that it ends at the eighth pair's end. As
-// words, each pixel takes its high byte and b1: w = b0 << 8 | b1 gives (w >> 4 & 0xFF0) | (w & 15),
-// w = b2 << 8 | b1 gives w >> 4.
-constexpr ShuffleMask Packed12Mask(bool words)
-{
-    ShuffleMask m{};
-    for (int lane = 0; lane < 2; ++lane)
-        for (int j = 0; j < 8; ++j) {
-            const int at = 4 * lane + 3 * (j / 2), high = at + (j % 2 ? 2 : 0);
-            int8_t* const b = m.bytes + 16 * lane;
-            if (words) {
-                b[2 * j] = static_cast<int8_t>(at + 1);
-                b[2 * j + 1] = static_cast<int8_t>(high);
-            } else {
-                b[j] = static_cast<int8_t>(high);
-                b[j + 8] = -128;
-            }
-        }
-    return m;
-}
-constexpr ShuffleMask kPacked12Words = Packed12Mask(true), kPacked12HighBytes = Packed12Mask(false);
-
-ZLV_AVX2_INLINE __m256i Load12PackedPairs(const uint8_t* p) { return LoadLanes(p, p + 8); }
-
 ZLV_AVX2 void DecodeGrey12PackedAvx2(GreyRun<uint16_t>& run, const uint8_t* in, size_t n)
 {
-    // Even pixels keep (w >> 4) & 0xFF0 and w & 15, odd ones all of w >> 4.
-    const __m256i keepShifted = _mm256_set1_epi32(static_cast<int>(0xFFFF0FF0u));
-    const __m256i keepLow = _mm256_set1_epi32(0x0000000F);
     StepsToEnd<16>(0, n, [&](size_t i) ZLV_AVX2_STEP {
-        const __m256i w = _mm256_shuffle_epi8(Load12PackedPairs(in + i / 2 * 3), Mask(kPacked12Words));
-        const __m256i v = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(w, 4), keepShifted), _mm256_and_si256(w, keepLow));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), Packed12Words16(in + i / 2 * 3));
     });
 }
 

@@ -339,5 +339,40 @@ ZLV_AVX2_INLINE __m256i UnpackWords16(const uint8_t* low, const uint8_t* high)
     return _mm256_and_si256(value, _mm256_set1_epi16(static_cast<short>((1u << Bits) - 1)));
 }
 
+// 12Packed pairs b0 b1 b2 hold b0 << 4 | (b1 & 15) and b2 << 4 | b1 >> 4. Eight pairs to a register,
+// four to a lane, the second lane loaded from byte 8 so that it ends at the eighth pair's end. As
+// words, each pixel takes its high byte and b1: w = b0 << 8 | b1 gives (w >> 4 & 0xFF0) | (w & 15),
+// w = b2 << 8 | b1 gives w >> 4.
+constexpr ShuffleMask Packed12Mask(bool words)
+{
+    ShuffleMask m{};
+    for (int lane = 0; lane < 2; ++lane)
+        for (int j = 0; j < 8; ++j) {
+            const int at = 4 * lane + 3 * (j / 2), high = at + (j % 2 ? 2 : 0);
+            int8_t* const b = m.bytes + 16 * lane;
+            if (words) {
+                b[2 * j] = static_cast<int8_t>(at + 1);
+                b[2 * j + 1] = static_cast<int8_t>(high);
+            } else {
+                b[j] = static_cast<int8_t>(high);
+                b[j + 8] = -128;
+            }
+        }
+    return m;
+}
+constexpr ShuffleMask kPacked12Words = Packed12Mask(true), kPacked12HighBytes = Packed12Mask(false);
+
+ZLV_AVX2_INLINE __m256i Load12PackedPairs(const uint8_t* p) { return LoadLanes(p, p + 8); }
+
+// The 12-bit values of the eight pairs (24 bytes) at p, in pixel order.
+ZLV_AVX2_INLINE __m256i Packed12Words16(const uint8_t* p)
+{
+    // Even pixels keep (w >> 4) & 0xFF0 and w & 15, odd ones all of w >> 4.
+    const __m256i keepShifted = _mm256_set1_epi32(static_cast<int>(0xFFFF0FF0u));
+    const __m256i keepLow = _mm256_set1_epi32(0x0000000F);
+    const __m256i w = _mm256_shuffle_epi8(Load12PackedPairs(p), Mask(kPacked12Words));
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(w, 4), keepShifted), _mm256_and_si256(w, keepLow));
+}
+
 }  // namespace
 }  // namespace zlv
