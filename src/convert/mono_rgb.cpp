@@ -92,18 +92,25 @@ void ConvertGrey8(void* destination, const void* source, size_t count)
         GreyBytesSpan{SelectPackRun(Code)});
 }
 
-// Neutral chroma, one group per pixel pair; an odd count leaves the last group's Y1 alone.
+// Neutral chroma, one group per pixel pair; an odd count leaves the last group's Y1 alone. The whole
+// pairs are one loop of 32-bit groups, which the compiler vectorises.
 void GreyToYuv422(uint8_t* destination, const uint8_t* source, size_t count)
 {
-    RunInBands((count + 1) / 2, 6, [&](size_t begin, size_t end) {
+    const size_t pairs = count / 2;
+    RunInBands(pairs, 6, [&](size_t begin, size_t end) {
+        uint8_t* const out = destination;
+        const uint8_t* const in = source;
         for (size_t g = begin; g < end; ++g) {
-            uint8_t* group = destination + 4 * g;
-            group[0] = 128;
-            group[1] = source[2 * g];
-            group[2] = 128;
-            if (2 * g + 1 < count) group[3] = source[2 * g + 1];
+            const uint32_t group = 128u | uint32_t{in[2 * g]} << 8 | 128u << 16 | uint32_t{in[2 * g + 1]} << 24;
+            std::memcpy(out + 4 * g, &group, 4);
         }
     });
+    if (count % 2 != 0) {
+        uint8_t* last = destination + 4 * pairs;
+        last[0] = 128;
+        last[1] = source[count - 1];
+        last[2] = 128;
+    }
 }
 
 }  // namespace
