@@ -27,20 +27,22 @@ constexpr uint32_t OwnCode(const ColorLayout& layout)
     return layout.r == 0 ? OutputRgba8 : OutputBgra8;
 }
 
-// The vector span that converts `Source` to output `Code`, where there is one: fused spans from 3-byte
-// pixels to luma, to the other order of three bytes and to four bytes.
+// The vector span that converts `Source` to output `Code`, where there is one: the exchange of red and
+// blue between the 3-byte orders, a shuffle from three bytes to four, and fused spans for the rest but
+// four bytes to four, which carry the source's fourth byte.
 template <const ColorLayout& Source, uint32_t Code>
 VectorSpan VectorFor(bool inPlace)
 {
     using Writer = PixelWriter<Code, 8>;
-    if constexpr (Source.bytes == 3 && Writer::kFormat.channels == 1)
-        return Luma3Span(Source.r, Writer::kFormat.luma == Luma::Bt709);
-    else if constexpr (Source.bytes == 3 && Writer::kBytes == 3)
+    const unsigned red = static_cast<unsigned>(Source.r);
+    if constexpr (Source.bytes == 3 && Writer::kBytes == 3)
         return SwapRedBlue3Span(inPlace);  // the other order
-    else if constexpr (Source.bytes == 3)
-        return Color3To4BytesSpan(static_cast<unsigned>(Source.r), Writer::kFormat.rgbOrder);
-    else
+    else if constexpr (Source.bytes == 3 && Writer::kBytes == 4)
+        return Color3To4BytesSpan(red, Writer::kFormat.rgbOrder);
+    else if constexpr (Source.bytes == 4 && Writer::kBytes == 4)
         return nullptr;
+    else
+        return ColorPixelsSpan(Source.bytes, red, Code);
 }
 
 // Count pixels of `Source` to output `Code`; a same-size output may be the source itself.

@@ -1,5 +1,5 @@
-// The AVX2 spans of the pixel-count transforms: the red/blue exchange, 3-byte pixels to luma and to four
-// bytes, 16-bit words to rounded high bytes, 12p/10p mono unpacking and YUV groups to every code.
+// The AVX2 spans of the pixel-count transforms: the red/blue exchange, 3- and 4-byte pixels and YUV
+// groups to the codes, 16-bit words to rounded high bytes and 12p/10p mono unpacking.
 // Each getter answers nullptr where the processor lacks the instructions.
 #include "convert/pixel_spans_avx2.h"
 
@@ -71,18 +71,66 @@ ZLV_AVX2 size_t SwapRedBlue3Avx2(uint8_t* out, const uint8_t* in, size_t count)
     return p / 3;
 }
 
-// (77 R + 150 G + 29 B) >> 8, or (54 R + 184 G + 18 B + 128) >> 8: every sum fits 16 unsigned bits.
-template <unsigned Red, bool Bt709>
-ZLV_AVX2 size_t Luma3Avx2(uint8_t* out, const uint8_t* in, size_t count)
+// The clamped channels of 32 pixels, lane 0 pixels 0-15 and lane 1 pixels 16-31.
+struct Pixels32 {
+    __m256i r, g, b;
+};
+
+// Groups of `GroupPixels` pixels in `GroupBytes` bytes to output `Code`, 32 pixels a step, decoded into
+// registers and stored by the output code's writer. A step reads all its bytes before it stores, so a
+// same-size output may be the source itself. A 4-byte code reads its destination back for the fourth
+// byte, so the steps hint both buffers' lines some steps ahead.
+template <size_t GroupPixels, size_t GroupBytes, Pixels32 (*Decode)(const uint8_t*), uint32_t Code>
+ZLV_AVX2 size_t PixelStepsAvx2(uint8_t* out, const uint8_t* in, size_t groups)
 {
-    size_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const uint8_t* p = in + 3 * i;
-        const __m256i c0 = LoadLanes(p, p + 48), c1 = LoadLanes(p + 16, p + 64), c2 = LoadLanes(p + 32, p + 80);
-        const __m256i r = Gather(Red, c0, c1, c2), g = Gather(1, c0, c1, c2), b = Gather(2 - Red, c0, c1, c2);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Luma32<Bt709>(r, g, b));
+    constexpr size_t kInStep = 32 / GroupPixels * GroupBytes, kOutStep = 32 * BytesPerOutputPixel(Code);
+    auto step = [&](size_t s) ZLV_AVX2_STEP {
+        const Pixels32 p = Decode(in + kInStep * s);
+        PackStep<Code>(out + kOutStep * s, p.r, p.g, p.b);
+    };
+    const size_t steps = groups * GroupPixels / 32;
+    if constexpr (kOutputFormats[Code].channels == 4) {
+        StepsFetchingAhead<kInStep, kOutStep>(steps, in, out, step);
+    } else {
+        for (size_t s = 0; s < steps; ++s) step(s);
     }
-    return i;
+    return steps * 32 / GroupPixels;
+}
+
+// 32 three-byte pixels with red at byte `Red`.
+template <unsigned Red>
+ZLV_AVX2 inline Pixels32 Color3Pixels32(const uint8_t* p)
+{
+    const __m256i c0 = LoadLanes(p, p + 48), c1 = LoadLanes(p + 16, p + 64), c2 = LoadLanes(p + 32, p + 80);
+    return {Gather(Red, c0, c1, c2), Gather(1, c0, c1, c2), Gather(2 - Red, c0, c1, c2)};
+}
+
+// 32 four-byte pixels with red at byte `Red`: each load of eight pixels is shuffled into its lanes'
+// channels (four pixels' reds, greens, blues and fourth bytes as 32-bit units), and the units of the
+// four loads are transposed into registers of one channel, whose units are then put in pixel order.
+template <unsigned Red>
+ZLV_AVX2 inline Pixels32 Color4Pixels32(const uint8_t* p)
+{
+    constexpr ShuffleMask kChannels = [] {
+        ShuffleMask m{};
+        for (int lane = 0; lane < 2; ++lane)
+            for (int c = 0; c < 4; ++c)
+                for (int i = 0; i < 4; ++i) {
+                    const int channel = c == 0 ? static_cast<int>(Red) : c == 1 ? 1 : c == 2 ? 2 - static_cast<int>(Red) : 3;
+                    m.bytes[16 * lane + 4 * c + i] = static_cast<int8_t>(4 * i + channel);
+                }
+        return m;
+    }();
+    __m256i v[4];
+    for (int k = 0; k < 4; ++k)
+        v[k] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k)), Mask(kChannels));
+    const __m256i rg01 = _mm256_unpacklo_epi32(v[0], v[1]), rg23 = _mm256_unpacklo_epi32(v[2], v[3]);
+    const __m256i b01 = _mm256_unpackhi_epi32(v[0], v[1]), b23 = _mm256_unpackhi_epi32(v[2], v[3]);
+    // Units of pixels 0-3, 8-11, 16-19, 24-27 | 4-7, 12-15, 20-23, 28-31.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    return {_mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(rg01, rg23), order),
+            _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(rg01, rg23), order),
+            _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b01, b23), order)};
 }
 
 // The YUV groups. The packed tables hold trunc(c k) for the centred chroma c, which is
@@ -231,11 +279,6 @@ ZLV_AVX2 inline Channels16 Yuv444ToChannels16(const uint8_t* in)
     return {JoinHalves(a.red, b.red), JoinHalves(a.green, b.green), JoinHalves(a.blue, b.blue)};
 }
 
-// The clamped channels of 32 pixels, lane 0 pixels 0-15 and lane 1 pixels 16-31.
-struct Pixels32 {
-    __m256i r, g, b;
-};
-
 // Clamps two blocks of 16 pixels to bytes in pixel order.
 ZLV_AVX2 inline __m256i ClampToBytes(__m256i first, __m256i second)
 {
@@ -260,34 +303,13 @@ ZLV_AVX2 inline Pixels32 Yuv422Pixels32(const uint8_t* p)
     return {_mm256_packus_epi16(lo.r, hi.r), _mm256_packus_epi16(lo.g, hi.g), _mm256_packus_epi16(lo.b, hi.b)};
 }
 
-// YUV groups of `GroupPixels` pixels to output `Code`, 32 pixels a step, stored by the output code's
-// writer straight from the decoder's registers. A step reads all its bytes before it stores, so a
-// same-size output may be the source itself. A 4-byte code reads its destination back for the fourth
-// byte, so the steps hint both buffers' lines some steps ahead.
-template <size_t GroupPixels, size_t GroupBytes, Pixels32 (*Decode)(const uint8_t*), uint32_t Code>
-ZLV_AVX2 size_t YuvGroupsAvx2(uint8_t* out, const uint8_t* in, size_t groups)
-{
-    constexpr size_t kInStep = 32 / GroupPixels * GroupBytes, kOutStep = 32 * BytesPerOutputPixel(Code);
-    auto step = [&](size_t s) ZLV_AVX2_STEP {
-        const Pixels32 p = Decode(in + kInStep * s);
-        PackStep<Code>(out + kOutStep * s, p.r, p.g, p.b);
-    };
-    const size_t steps = groups * GroupPixels / 32;
-    if constexpr (kOutputFormats[Code].channels == 4) {
-        StepsFetchingAhead<kInStep, kOutStep>(steps, in, out, step);
-    } else {
-        for (size_t s = 0; s < steps; ++s) step(s);
-    }
-    return steps * 32 / GroupPixels;
-}
-
 template <uint32_t Code>
 VectorSpan YuvGroupsSpanOf(unsigned groupPixels)
 {
     switch (groupPixels) {
-    case 1: return YuvGroupsAvx2<1, 3, BlockPixels32<Yuv444ToChannels16, 48>, Code>;
-    case 2: return YuvGroupsAvx2<2, 4, Yuv422Pixels32, Code>;
-    case 4: return YuvGroupsAvx2<4, 6, BlockPixels32<Yuv411ToChannels16, 24>, Code>;
+    case 1: return PixelStepsAvx2<1, 3, BlockPixels32<Yuv444ToChannels16, 48>, Code>;
+    case 2: return PixelStepsAvx2<2, 4, Yuv422Pixels32, Code>;
+    case 4: return PixelStepsAvx2<4, 6, BlockPixels32<Yuv411ToChannels16, 24>, Code>;
     default: return nullptr;
     }
 }
@@ -417,11 +439,18 @@ VectorSpan SwapRedBlue3Span(bool inPlace)
     return CpuHasSsse3() ? SwapRedBlue3Ssse3 : nullptr;
 }
 
-VectorSpan Luma3Span(unsigned red, bool bt709)
+VectorSpan ColorPixelsSpan(unsigned bytes, unsigned red, uint32_t code)
 {
-    if (!CpuHasAvx2()) return nullptr;
-    if (red == 0) return bt709 ? Luma3Avx2<0, true> : Luma3Avx2<0, false>;
-    return bt709 ? Luma3Avx2<2, true> : Luma3Avx2<2, false>;
+    VectorSpan span = nullptr;
+    if (!CpuHasAvx2() || (bytes != 3 && bytes != 4) || (red != 0 && red != 2)) return span;
+    WithOutputCode<IsByteOutput>(code, [&](auto c) {
+        constexpr uint32_t kCode = decltype(c)::value;
+        if (bytes == 3)
+            span = red == 0 ? PixelStepsAvx2<1, 3, Color3Pixels32<0>, kCode> : PixelStepsAvx2<1, 3, Color3Pixels32<2>, kCode>;
+        else
+            span = red == 0 ? PixelStepsAvx2<1, 4, Color4Pixels32<0>, kCode> : PixelStepsAvx2<1, 4, Color4Pixels32<2>, kCode>;
+    });
+    return span;
 }
 
 VectorSpan WordsToRoundedHighBytesSpan(bool swapped)

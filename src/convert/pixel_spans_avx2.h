@@ -16,8 +16,9 @@ using VectorSpan = size_t (*)(uint8_t* out, const uint8_t* in, size_t count);
 
 // BGR8 <-> RGB8 (the same exchange either way); `inPlace` when the output is the input.
 VectorSpan SwapRedBlue3Span(bool inPlace);
-// Luma of 3-byte pixels with red at byte `red` (0 or 2): BT.601 or BT.709.
-VectorSpan Luma3Span(unsigned red, bool bt709);
+// 3- or 4-byte pixels (`bytes`) with red at byte `red` (0 or 2) to any 8-bit code of whole pixels (a
+// kept fourth byte as the plain writer keeps it); nullptr for others.
+VectorSpan ColorPixelsSpan(unsigned bytes, unsigned red, uint32_t code);
 // 16-bit words (little-endian, or `swapped`) to their high byte rounded by bit 7, 255 kept.
 VectorSpan WordsToRoundedHighBytesSpan(bool swapped);
 // The output stage's decoder of big-endian words: green the high byte, red and blue the high byte
