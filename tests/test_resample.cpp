@@ -359,3 +359,24 @@ TEST(ResampleArguments, LineOffsetsBeyond32Bits)
 }
 
 }  // namespace
+
+namespace {
+
+// Lines that overlap are resampled in order, as one pass over them: a copy of each line into the next
+// one carries the first line down the whole block.
+TEST(ResampleArguments, OverlappingLinesRunInOrder)
+{
+    const int32_t count = 24, lines = 64;
+    for (uint32_t mode = 0; mode <= 1; ++mode) {
+        SCOPED_TRACE(mode);
+        Bytes block = RandomBytes(size_t(count) * (lines + 1), 31);
+        const Bytes first(block.begin(), block.begin() + count);
+        ASSERT_EQ(1, ZlvResampleScanlinesEx(block.data() + count, block.data(), count, count, count, count, lines, 1,
+                                            mode, 1.0f, 1.0f));
+        for (int32_t line = 0; line <= lines; ++line)
+            ASSERT_TRUE(SameBytes(first, Bytes(block.begin() + line * count, block.begin() + (line + 1) * count)))
+                << "line " << line;
+    }
+}
+
+}  // namespace

@@ -1,10 +1,13 @@
-// Scan-line resampling by the nearest element or by a blend of two neighbours, on the calling thread.
+// Scan-line resampling by the nearest element or by a blend of two neighbours.
 #include "convert/resample.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
+
+#include "core/row_driver.h"
 
 namespace zlv {
 namespace {
@@ -42,16 +45,42 @@ void BlendLinearLine(uint8_t* out, const uint8_t* in, const int32_t* positions, 
     }
 }
 
-// Line k of either buffer starts k * stride elements from the first line; the offsets are 64-bit.
+// The bytes that `lines` lines of `lineBytes` bytes cover, line k starting k * step bytes from `first`.
+struct Span {
+    uintptr_t begin, end;
+};
+Span SpanOfLines(const void* first, ptrdiff_t step, int32_t lines, size_t lineBytes)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(first);
+    const uintptr_t last = a + static_cast<uintptr_t>(step * (lines - 1));
+    return {std::min(a, last), std::max(a, last) + lineBytes};
+}
+
+// Line k of either buffer starts k * stride elements from the first line; the offsets are 64-bit. The
+// lines are split over the threads only where no destination line overlaps another or the source: an
+// overlapping call keeps the order of a single pass.
 template <size_t Bytes, class Line>
-void ForEachLine(void* destination, const void* source, int32_t destinationStride, int32_t sourceStride,
-                 int32_t lines, const Line& line)
+void ForEachLine(void* destination, const void* source, size_t count, int32_t destinationStride, int32_t sourceCount,
+                 int32_t sourceStride, int32_t lines, const Line& line)
 {
     uint8_t* const dst = static_cast<uint8_t*>(destination);
     const uint8_t* const src = static_cast<const uint8_t*>(source);
     const ptrdiff_t dstStep = ptrdiff_t{destinationStride} * ptrdiff_t{Bytes};
     const ptrdiff_t srcStep = ptrdiff_t{sourceStride} * ptrdiff_t{Bytes};
-    for (ptrdiff_t k = 0; k < lines; ++k) line(dst + k * dstStep, src + k * srcStep);
+    const size_t outBytes = count * Bytes, inBytes = static_cast<size_t>(sourceCount) * Bytes;
+    const Span out = SpanOfLines(dst, dstStep, lines, outBytes), in = SpanOfLines(src, srcStep, lines, inBytes);
+    const bool apart = (lines == 1 || static_cast<size_t>(dstStep < 0 ? -dstStep : dstStep) >= outBytes) &&
+                       (out.end <= in.begin || in.end <= out.begin);
+    if (!apart) {
+        for (ptrdiff_t k = 0; k < lines; ++k) line(dst + k * dstStep, src + k * srcStep);
+        return;
+    }
+    RunInBands(static_cast<size_t>(lines), outBytes + inBytes, [&](size_t first, size_t end) {
+        for (size_t k = first; k < end; ++k) {
+            const ptrdiff_t i = static_cast<ptrdiff_t>(k);
+            line(dst + i * dstStep, src + i * srcStep);
+        }
+    });
 }
 
 template <size_t Bytes>
@@ -62,7 +91,7 @@ bool ResampleLinesOf(void* destination, const void* source, size_t count, int32_
         const std::unique_ptr<uint32_t[]> indices(new (std::nothrow) uint32_t[count]);
         if (!indices) return false;
         FillNearestIndexTable(indices.get(), count, sourceCount, ratio);
-        ForEachLine<Bytes>(destination, source, destinationStride, sourceStride, lines,
+        ForEachLine<Bytes>(destination, source, count, destinationStride, sourceCount, sourceStride, lines,
                            [&](uint8_t* out, const uint8_t* in) {
                                CopyNearestLine<Bytes>(out, in, indices.get(), count);
                            });
@@ -72,7 +101,7 @@ bool ResampleLinesOf(void* destination, const void* source, size_t count, int32_
     const std::unique_ptr<int32_t[]> fractions(new (std::nothrow) int32_t[count]);
     if (!positions || !fractions) return false;
     FillLinearIndexTable(positions.get(), fractions.get(), count, sourceCount, ratio);
-    ForEachLine<Bytes>(destination, source, destinationStride, sourceStride, lines,
+    ForEachLine<Bytes>(destination, source, count, destinationStride, sourceCount, sourceStride, lines,
                        [&](uint8_t* out, const uint8_t* in) {
                            BlendLinearLine<Bytes>(out, in, positions.get(), fractions.get(), count);
                        });
