@@ -35,7 +35,7 @@ struct Rgb {
 };
 
 // The sample readers that the vector rows serve: bytes, whole 16-bit words, words reduced to their top
-// byte, 12Packed pairs (whole, or their high bytes) and the 12p and 10p streams.
+// or first byte, 12Packed pairs (whole, or their high bytes) and the 12p and 10p streams.
 template <class Samples>
 inline constexpr bool kHasVectorRows = false;
 template <>
@@ -48,6 +48,8 @@ template <>
 inline constexpr bool kHasVectorRows<Packed12HighBytes> = true;
 template <>
 inline constexpr bool kHasVectorRows<Packed12Samples> = true;
+template <>
+inline constexpr bool kHasVectorRows<FirstBytesOfWords> = true;
 template <unsigned Bits>
 inline constexpr bool kHasVectorRows<PackedStreamSamples<Bits>> = true;
 

@@ -460,6 +460,19 @@ ZLV_AVX2 size_t DemosaicPacked12Row2x2ToCodeAvx2(uint8_t* out, const uint8_t* a,
         });
 }
 
+// Rows of bytes into grey BGR8: the BT.601 luma of the window's colours in all three bytes of a pixel;
+// `firstLeads`: the window's first colour is blue.
+ZLV_AVX2 size_t DemosaicRow2x2ToGreyBgr8Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                             bool firstLeads)
+{
+    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
+        const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+        const __m256i luma =
+            firstLeads ? Luma32<false>(w.second, w.green, w.first) : Luma32<false>(w.first, w.green, w.second);
+        PackStep<OutputBgr8>(out + 3 * x, luma, luma, luma);
+    });
+}
+
 template <uint32_t Code>
 constexpr VectorDemosaicRow CodeRowOf()
 {
@@ -482,6 +495,8 @@ VectorDemosaicRow DemosaicRow2x2ToCode(uint32_t code)
 {
     return CpuHasAvx2() && code < kOutputFormatCount ? kCodeRows[code] : nullptr;
 }
+
+VectorDemosaicRow DemosaicRow2x2ToGreyBgr8() { return CpuHasAvx2() ? DemosaicRow2x2ToGreyBgr8Avx2 : nullptr; }
 
 VectorDemosaicRow DemosaicWordRow2x2ToCode(uint32_t code)
 {

@@ -53,6 +53,9 @@ VectorDemosaicRunRow16 DemosaicWordRow2x2ToRun16(bool swapped);
 // `firstLeads` as for the code's channel order (for YUV 4:2:2 and luma: the first colour is blue).
 // nullptr for any other code.
 VectorDemosaicRow DemosaicRow2x2ToCode(uint32_t code);
+// Bayer row to grey BGR8, each pixel's BT.601 luma in its three bytes; `firstLeads`: the first colour is
+// blue.
+VectorDemosaicRow DemosaicRow2x2ToGreyBgr8();
 // The integer demosaics' Y, U and V of a strip of one row, in three planes.
 struct YuvPlanes {
     uint8_t *y, *u, *v;

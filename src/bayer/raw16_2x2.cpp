@@ -2,6 +2,7 @@
 #include "bayer/bayer_pattern.h"
 #include "bayer/demosaic2x2.h"
 #include "bayer/raw16.h"
+#include "bayer16/raw16ex_avx2.h"
 #include "core/row_cursor.h"
 
 namespace zlv {
@@ -28,8 +29,9 @@ bool DemosaicRaw16(uint8_t* destination, const void* source, size_t width, size_
 void DemosaicRaw16ToBgr8OneCall(uint8_t* destination, const void* source, uint32_t width, uint32_t height,
                                 uint32_t pattern)
 {
-    Demosaic2x2Image<FirstBytesOfWords, OutputBgr8, LastColumn::CopyPixel>(destination, source, width, height,
-                                                                            pattern);
+    // The first byte of a little-endian word is the word moved up by 8 and reduced to its top byte.
+    Demosaic2x2Image<FirstBytesOfWords, OutputBgr8, LastColumn::CopyPixel>(
+        destination, source, width, height, pattern, DemosaicReducedRow2x2ToCode(8, false, OutputBgr8));
 }
 
 }  // namespace zlv

@@ -164,16 +164,17 @@ void Demosaic3x3Image(uint8_t* destination, const void* source, size_t width, si
 struct GreyBgr8RowSink {
     using Writer = PixelWriter<OutputBgr8, 8>;
     uint8_t* row;
+    VectorDemosaicRow vector;
 
     void PutPair(size_t x, Rgb p0, Rgb p1)
     {
         Writer::StoreGrey(row + x * Writer::kBytes, LumaOf<Luma::Bt601, 8>(p0.r, p0.g, p0.b));
         Writer::StoreGrey(row + (x + 1) * Writer::kBytes, LumaOf<Luma::Bt601, 8>(p1.r, p1.g, p1.b));
     }
-    template <class Samples, bool>
-    size_t VectorPixels(typename Samples::Row, typename Samples::Row, size_t)
+    template <class Samples, bool FirstIsRed>
+    size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
     {
-        return 0;
+        return vector ? vector(row, a, b, width, !FirstIsRed) : 0;
     }
 };
 
@@ -197,9 +198,10 @@ void DemosaicRaw8ToGreyBgr8(uint8_t* destination, const uint8_t* source, uint32_
                             uint32_t pattern)
 {
     // The last column comes from the window at width-2 again: all three bytes equal those of width-2.
+    const VectorDemosaicRow vector = DemosaicRow2x2ToGreyBgr8();
     Demosaic2x2Rows<ByteSamples, LastColumn::Recompute>(source, width, height, pattern,
                                                         GreyBgr8RowSink::Writer::kBytes, [&](size_t y) {
-        return GreyBgr8RowSink{destination + y * size_t{width} * GreyBgr8RowSink::Writer::kBytes};
+        return GreyBgr8RowSink{destination + y * size_t{width} * GreyBgr8RowSink::Writer::kBytes, vector};
     });
     RepeatRowAbove<GreyBgr8RowSink::Writer::kBytes>(destination, width, height);
 }

@@ -67,6 +67,7 @@ VectorDemosaicRow WordDemosaicRowOf(unsigned shift, uint32_t code)
     case 3: return ReducedRowOf<3, Swapped>(code);
     case 4: return ReducedRowOf<4, Swapped>(code);
     case 6: return ReducedRowOf<6, Swapped>(code);
+    case 8: return ReducedRowOf<8, Swapped>(code);  // each word's low byte, for the one-call form
     default: return nullptr;
     }
 }
