@@ -88,7 +88,7 @@ bool ConvertBigEndianWords(void* destination, const void* source, size_t count, 
                 Writer::Store(out, RoundedByte(w, rule.shift, rule.carry), w >> 8,
                               RoundedByte(w, rule.shift, rule.blueCarry));
             },
-            PackedSpan{DecodeBigEndianWordsSpan(), SelectPackRun(Writer::kCode), 1, 2, Writer::kBytes});
+            PackedSpan{DecodeRoundedWordsSpan(true), SelectPackRun(Writer::kCode), 1, 2, Writer::kBytes});
     });
 }
 

@@ -48,16 +48,24 @@ void WordsToMono8(void* destination, const void* source, size_t count, WordRound
         highByte ? WordsToRoundedHighBytesSpan(Swapped) : nullptr);
 }
 
+// The high-byte rule has a vector decoder into the output stage.
 template <bool Swapped>
 void WordsToGreyBgr8(void* destination, const void* source, size_t count, WordRounding rule)
 {
     using Samples = WordSamples<16, 0, Swapped>;
     using Writer = PixelWriter<OutputBgr8, 8>;
-    MapPixels<2, Writer::kBytes>(destination, source, count, [rule](uint8_t* out, const uint8_t* in) {
-        const uint32_t w = Samples::At(in, 0);
-        const uint32_t g = (w >> rule.shift) & 0xFF;
-        Writer::Store(out, RoundedByte(w, rule.shift, rule.carry), g, RoundedByte(w, rule.shift, rule.blueCarry));
-    });
+    const bool highByte = rule.shift == kHighByteRounding.shift && rule.carry == kHighByteRounding.carry &&
+                          rule.blueCarry == kHighByteRounding.blueCarry;
+    MapPixels<2, Writer::kBytes>(
+        destination, source, count,
+        [rule](uint8_t* out, const uint8_t* in) {
+            const uint32_t w = Samples::At(in, 0);
+            const uint32_t g = (w >> rule.shift) & 0xFF;
+            Writer::Store(out, RoundedByte(w, rule.shift, rule.carry), g,
+                          RoundedByte(w, rule.shift, rule.blueCarry));
+        },
+        PackedSpan{highByte ? DecodeRoundedWordsSpan(Swapped) : nullptr, SelectPackRun(Writer::kCode), 1, 2,
+                   Writer::kBytes});
 }
 
 // ---- RGB weightings ----

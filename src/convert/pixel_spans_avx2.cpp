@@ -419,15 +419,16 @@ ZLV_AVX2 size_t WordsToRoundedHighBytesAvx2(uint8_t* out, const uint8_t* in, siz
     return i;
 }
 
-// Big-endian words to the planes of their colour: green the high byte, red and blue the high byte
-// rounded by bits 7 and 6 of the word.
-ZLV_AVX2 void DecodeBigEndianWordsAvx2(DecodedRun& run, const uint8_t* in, size_t n)
+// Words to the planes of their colour: green the high byte, red and blue the high byte rounded by bits
+// 7 and 6 of the word.
+template <bool Swapped>
+ZLV_AVX2 void DecodeRoundedWordsAvx2(DecodedRun& run, const uint8_t* in, size_t n)
 {
     StepsToEnd<kDecodeStep>(0, n, [&](size_t i) ZLV_AVX2_STEP {
         const uint8_t* p = in + 2 * i;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), RoundedHighBytes32<true, 7>(p));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.g + i), RoundedHighBytes32<true, 0>(p));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.b + i), RoundedHighBytes32<true, 6>(p));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), RoundedHighBytes32<Swapped, 7>(p));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.g + i), RoundedHighBytes32<Swapped, 0>(p));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.b + i), RoundedHighBytes32<Swapped, 6>(p));
     });
 }
 
@@ -459,7 +460,11 @@ VectorSpan WordsToRoundedHighBytesSpan(bool swapped)
     return swapped ? WordsToRoundedHighBytesAvx2<true> : WordsToRoundedHighBytesAvx2<false>;
 }
 
-DecodeSpan DecodeBigEndianWordsSpan() { return CpuHasAvx2() ? DecodeBigEndianWordsAvx2 : nullptr; }
+DecodeSpan DecodeRoundedWordsSpan(bool swapped)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    return swapped ? DecodeRoundedWordsAvx2<true> : DecodeRoundedWordsAvx2<false>;
+}
 
 VectorSpan UnpackPackedSpan(unsigned bits, bool bytes)
 {

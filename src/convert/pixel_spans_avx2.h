@@ -21,9 +21,9 @@ VectorSpan SwapRedBlue3Span(bool inPlace);
 VectorSpan ColorPixelsSpan(unsigned bytes, unsigned red, uint32_t code);
 // 16-bit words (little-endian, or `swapped`) to their high byte rounded by bit 7, 255 kept.
 VectorSpan WordsToRoundedHighBytesSpan(bool swapped);
-// The output stage's decoder of big-endian words: green the high byte, red and blue the high byte
-// rounded by bits 7 and 6 of the word (255 kept).
-DecodeSpan DecodeBigEndianWordsSpan();
+// The output stage's decoder of 16-bit words (little-endian, or `swapped`): green the high byte, red and
+// blue the high byte rounded by bits 7 and 6 of the word (255 kept).
+DecodeSpan DecodeRoundedWordsSpan(bool swapped);
 // 12p pairs or 10p quads (the span counts these groups) to Mono8 bytes or to words of their own depth;
 // nullptr for any other packing.
 VectorSpan UnpackPackedSpan(unsigned bits, bool bytes);
