@@ -236,11 +236,14 @@ void UnpackPacked12BitTo8Bit(void* destination, const void* source, size_t count
 
 void UnpackPacked12BitTo16Bit(void* destination, const void* source, size_t count)
 {
-    MapPixels<3, 4>(destination, source, count / 2, [](uint8_t* out, const uint8_t* in) {
-        const Mono12PackedPair pair = ReadMono12PackedPair(in);
-        StoreBigEndianWord(out, pair.first << 4);
-        StoreBigEndianWord(out + 2, pair.second << 4);
-    });
+    MapPixels<3, 4>(
+        destination, source, count / 2,
+        [](uint8_t* out, const uint8_t* in) {
+            const Mono12PackedPair pair = ReadMono12PackedPair(in);
+            StoreBigEndianWord(out, pair.first << 4);
+            StoreBigEndianWord(out + 2, pair.second << 4);
+        },
+        Packed12ToBigEndianWordsSpan());
 }
 
 void InterleaveFields(void* destination, const void* source, uint32_t rowBytes, uint32_t rows)

@@ -432,7 +432,23 @@ ZLV_AVX2 void DecodeRoundedWordsAvx2(DecodedRun& run, const uint8_t* in, size_t 
     });
 }
 
+// 12Packed pairs to big-endian words of each value moved up by 4, 16 pairs a step from their 48 bytes.
+ZLV_AVX2 size_t Packed12ToBigEndianWordsAvx2(uint8_t* out, const uint8_t* in, size_t pairs)
+{
+    size_t i = 0;
+    for (; i + 16 <= pairs; i += 16) {
+        const uint8_t* p = in + 3 * i;
+        auto* o = reinterpret_cast<__m256i*>(out + 4 * i);
+        const __m256i swap = Mask(kSwapBytePairs);
+        _mm256_storeu_si256(o, _mm256_shuffle_epi8(_mm256_slli_epi16(Packed12Words16(p), 4), swap));
+        _mm256_storeu_si256(o + 1, _mm256_shuffle_epi8(_mm256_slli_epi16(Packed12Words16(p + 24), 4), swap));
+    }
+    return i;
+}
+
 }  // namespace
+
+VectorSpan Packed12ToBigEndianWordsSpan() { return CpuHasAvx2() ? Packed12ToBigEndianWordsAvx2 : nullptr; }
 
 VectorSpan SwapRedBlue3Span(bool inPlace)
 {
