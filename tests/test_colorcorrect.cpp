@@ -4,6 +4,7 @@
 #include <zlv/zlv.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "reference/colorcorrect_reference.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
+#include "support/matrix_edges.h"
 #include "support/one_call_sweep.h"
 
 namespace {
@@ -178,6 +180,43 @@ TEST(ColorCorrectConverters, WithHandleMatchReference)
                 seed += 1000;
             }
         }
+}
+
+// The 8-bit matrix's byte rows add without saturating only for coefficients whose sums cannot leave 16
+// bits; the others saturate or take wider rows. Coefficient sets on both sides of that edge, for sums at
+// their most positive and most negative, with either colour as the first and in each output row,
+// convert images of only 0 and 255 (which meet every extreme of each window) and of any bytes, against
+// the reference, at widths of whole vector steps and of a moved-back last step, over row pairs and a
+// single row.
+TEST(ColorCorrectConverters, MatrixRowsAtTheEdgeOfTheirRanges)
+{
+    const std::vector<EdgeMatrix> table = NarrowEdgeMatrices();
+    ASSERT_EQ(table.size(), 32u) << "each of the eight directions has its edge below the split's limit";
+    size_t narrow = 0;
+    uint32_t seed = 900000;
+    for (const EdgeMatrix& e : table) {
+        narrow += e.narrow;
+        const std::array<float, 9> matrix = e.Floats();
+        const Handle handle(matrix.data(), false);
+        for (uint32_t pattern = 0; pattern < 4; ++pattern) {
+            // Row pairs at both widths meet both colours as the first; 36 x 2 is a single row.
+            const Shape shape = pattern % 2 == 0 ? Shape{66, 6} : pattern == 1 ? Shape{98, 4} : Shape{36, 2};
+            for (bool extremes : {true, false}) {
+                ByteVector src = RandomBytes(ref::SourceBytes(Conversion::Raw8ToBgr8, shape.width, shape.height), ++seed);
+                if (extremes)
+                    for (uint8_t& b : src) b = (b & 1) ? 255 : 0;
+                const ByteVector expected =
+                    ref::Convert(Conversion::Raw8ToBgr8, src, shape.width, shape.height, pattern, 0, matrix.data());
+                ByteVector dst(expected.size(), 0xEE);
+                ASSERT_EQ(ZlvRaw8ToBGR_CC(dst.data(), src.data(), shape.width, shape.height, pattern, handle.get()),
+                          ZlvErrorSuccess);
+                ASSERT_EQ(dst, expected) << e.what << ", " << shape.width << " x " << shape.height << ", pattern "
+                                         << pattern << (extremes ? ", samples 0 and 255" : ", any samples");
+            }
+        }
+    }
+    // Both sides of every edge were met.
+    EXPECT_EQ(narrow * 2, table.size());
 }
 
 // Uniform images through a matrix whose first row alone is set, so that the red channel shows the

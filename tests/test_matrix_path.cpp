@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlv/zlv.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "reference/output_codes.h"
 #include "support/guarded_buffer.h"
 #include "support/kernel_harness.h"
+#include "support/matrix_edges.h"
 #include "support/route_harness.h"
 
 namespace {
@@ -143,6 +145,41 @@ TEST(MatrixPathCodes, EightBitBayerMatchesReference)
 {
     for (uint32_t code : {OutputMono8, OutputMono8Bt709, OutputBgr8, OutputRgb8})
         Sweep(MatrixSource{2, 8}, code, kAnySizes, 100 + code);
+}
+
+// The coefficient sets either side of the edge where the 8-bit byte rows stop adding without
+// saturation, through the path's 8-bit Bayer rows in both channel orders, at odd and even widths past
+// the vector step, on images of only 0 and 255 and of any bytes.
+TEST(MatrixPathCodes, EightBitBayerAtTheEdgeOfTheByteRows)
+{
+    const std::vector<EdgeMatrix> table = NarrowEdgeMatrices();
+    ASSERT_EQ(table.size(), 32u);
+    uint32_t seed = 70000;
+    for (const EdgeMatrix& e : table) {
+        const std::array<float, 9> m = e.Floats();
+        const Matrix matrix(m.begin(), m.end());
+        for (uint32_t code : {OutputBgr8, OutputRgb8}) {
+            // An odd width for one order, an even one for the other.
+            const Size size = code == OutputBgr8 ? Size{67, 5} : Size{98, 4};
+            for (uint32_t pattern = 0; pattern < 4; ++pattern)
+                for (bool extremes : {true, false}) {
+                    SCOPED_TRACE(e.what + ", code " + std::to_string(code) + ", pattern " + std::to_string(pattern) +
+                                 (extremes ? ", samples 0 and 255" : ", any samples"));
+                    MatrixSource s{2, 8};
+                    s.pattern = pattern;
+                    Bytes src = RandomBytes(zlvref::MatrixSourceBytes(s, size.width, size.height), ++seed);
+                    if (extremes)
+                        for (uint8_t& b : src) b = (b & 1) ? 255 : 0;
+                    const Bytes prefill =
+                        RandomBytes(zlvref::DestinationBytes(code, size_t(size.width) * size.height), ++seed);
+                    Bytes expected = prefill;
+                    zlvref::RefMatrixPath(expected, src, size.width, size.height, s, code, matrix.data());
+                    const GuardedRun run = RunPath(src, prefill, size.width, size.height, s, code, matrix);
+                    ASSERT_EQ(run.status, kOk);
+                    ASSERT_TRUE(SameBytes(expected, run.dst(), size.width * zlvref::OutputBytesPerPixel(code)));
+                }
+        }
+    }
 }
 
 TEST(MatrixPathCodes, Packed12BayerMatchesReference)

@@ -12,6 +12,7 @@
 #include "core/cpu.h"
 #include "core/output_format.h"
 #include "core/row_cursor.h"
+#include "core/row_driver.h"
 #include "core/samples.h"
 #include "colorcorrect/matrix_rows_avx2.h"
 
@@ -191,6 +192,90 @@ struct CorrectedRowSink {
     }
 };
 
+// The rows of the 8-bit matrix where its vector rows cover all but the last pair: that pair and the
+// copied tail pixel go through the correction one at a time, straight into the row. The sink is a few
+// words, so that the row loop copies no run buffers. Without a vector row it takes the `covered` pixels
+// as done already (by a row pair).
+template <class Samples, class Writer, class Correction>
+struct MatrixRowSink {
+    uint8_t* row;
+    const Correction* correct;
+    VectorMatrixRow matrixRow;
+    size_t covered;
+
+    void PutPair(size_t x, Rgb p0, Rgb p1)
+    {
+        const Rgb c0 = (*correct)(p0), c1 = (*correct)(p1);
+        Writer::StorePair(row + x * Writer::kBytes, c0.r, c0.g, c0.b, c1.r, c1.g, c1.b);
+    }
+    template <class, bool FirstIsRed>
+    size_t VectorPixels(typename Samples::Row a, typename Samples::Row b, size_t width)
+    {
+        if (!matrixRow) return covered;
+        return matrixRow(row, a, b, width, FirstIsRed, Writer::kFormat.rgbOrder, correct->m.c);
+    }
+    void RepeatPrevious(size_t x)
+    {
+        std::memcpy(row + x * Writer::kBytes, row + (x - 1) * Writer::kBytes, Writer::kBytes);
+    }
+};
+
+// The width from which every vector matrix row covers all of a row but its last pair.
+inline constexpr size_t kMatrixRowWidth = 34;
+
+// Rows 0 to height-2 of 8-bit Bayer bytes through the 8-bit matrix by its vector rows, as
+// Demosaic2x2Rows gives them their A and B rows; two rows of a band that share their B row go through
+// the row pair where there is one. Width at least kMatrixRowWidth.
+template <class Writer, LastColumn Tail, class Correction>
+void DemosaicMatrixRows(uint8_t* out, const uint8_t* source, size_t width, size_t height, uint32_t pattern,
+                        const Correction& correct, VectorMatrixRow row, VectorMatrixRowPair pair)
+{
+    using Sink = MatrixRowSink<ByteSamples, Writer, Correction>;
+    const uint32_t colPhase = pattern & 1;
+    const uint32_t rowPhase = (pattern >> 1) & 1;
+    const bool firstIsRed = colPhase == 0;
+    const size_t rowBytes = width * Writer::kBytes;
+    struct Rows {
+        const uint8_t *a, *b;
+    };
+    auto rowsOf = [&](size_t y) {
+        const uint8_t* top = source + y * width;
+        const uint8_t* bottom = top + width;
+        const bool redOnTop = ((y + rowPhase) & 1) == 0;
+        const uint8_t* red = redOnTop ? top : bottom;
+        const uint8_t* blue = redOnTop ? bottom : top;
+        return firstIsRed ? Rows{red, blue} : Rows{blue, red};
+    };
+    // The row's pixels past `covered` (none: all) by the window, the correction and the tail rule.
+    auto finish = [&](size_t y, Rows r, size_t covered) {
+        Sink sink{out + y * rowBytes, &correct, covered != 0 ? nullptr : row, covered};
+        if (firstIsRed)
+            DemosaicRow2x2<ByteSamples, true, Tail>(sink, r.a, r.b, width);
+        else
+            DemosaicRow2x2<ByteSamples, false, Tail>(sink, r.a, r.b, width);
+    };
+    RunInBands(height - 1, width * (1 + Writer::kBytes), [&](size_t y0, size_t y1) {
+        for (size_t y = y0; y < y1;) {
+            const Rows first = rowsOf(y);
+            if (pair && y + 1 < y1) {
+                const Rows second = rowsOf(y + 1);
+                if (second.b == first.b) {
+                    // The vector rows see the even part of the row, as a single row's do.
+                    const size_t covered = pair(out + y * rowBytes, out + (y + 1) * rowBytes, first.a, second.a,
+                                                first.b, width & ~size_t{1}, firstIsRed, Writer::kFormat.rgbOrder,
+                                                correct.m.c);
+                    finish(y, first, covered);
+                    finish(y + 1, second, covered);
+                    y += 2;
+                    continue;
+                }
+            }
+            finish(y, first, 0);
+            ++y;
+        }
+    });
+}
+
 // The whole image for output `Code`: rows 0 to height-2 by the window and the correction, then the last
 // row as a copy of the row above. Width and height at least 2; an odd width only with a tail that
 // repeats the pixel before it, the vector row seeing the even part of the row.
@@ -207,6 +292,14 @@ void DemosaicCorrected(void* destination, const void* source, size_t width, size
     if constexpr (Sink::kMatrixRows) matrixRow = DemosaicRow2x2To3BytesMatrixInt8(correct.m.c);
     if constexpr (Sink::kWordMatrixRows) wordRow = DemosaicWordRow2x2ToBgr16MatrixInt16();
     auto* out = static_cast<uint8_t*>(destination);
+    if constexpr (Sink::kMatrixRows) {
+        if (matrixRow && width >= kMatrixRowWidth) {
+            DemosaicMatrixRows<Writer, Tail>(out, static_cast<const uint8_t*>(source), width, height, pattern, correct,
+                                             matrixRow, DemosaicRowPair2x2To3BytesMatrixInt8(correct.m.c));
+            RepeatRowAbove<Writer::kBytes>(destination, width, height);
+            return;
+        }
+    }
     Demosaic2x2Rows<Samples, Tail>(source, width, height, pattern, Writer::kBytes, [&](size_t y) {
         return Sink(out + y * width * Writer::kBytes, correct, run, matrixRow, wordRow);
     });

@@ -3,6 +3,7 @@
 #include "colorcorrect/matrix_rows_avx2.h"
 
 #include "bayer/vector_window.h"
+#include "colorcorrect/matrix_split.h"
 
 namespace zlv {
 namespace {
@@ -125,17 +126,6 @@ ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Small(uint8_t* out, const uint8_
     });
 }
 
-// With every coefficient within 13 bits (-4096 to 4095), c = 64 h + l with h in -64..63 and l in 0..63
-// (4096 itself, which the green's negated coefficient may be, as 63 x 64 + 64), and every product is a
-// byte sample by a signed byte: H = sum of h x and L = sum of l x fit 16 bits (the pair products of H
-// exactly, their sum with the second colour's saturating, which leaves the clamp alone; L below 2^16),
-// and floor(s / 1024) = floor((H + floor(L / 64)) / 16).
-constexpr int32_t kSplitLowBits = 6;
-constexpr int32_t kSplitLimit = 4096;  // |c| within, -4096 included
-
-constexpr int32_t SplitHigh(int32_t v) { return (v >> kSplitLowBits) < 63 ? v >> kSplitLowBits : 63; }
-constexpr int32_t SplitLow(int32_t v) { return v - SplitHigh(v) * (1 << kSplitLowBits); }
-
 // The window's green enters as its complement 255 - G, which the rounding-up average of complemented
 // samples gives without a correction: c G = 255 c - c (255 - G). The constant 255 c rides in the second
 // colour's lane, whose other byte is set to 255. Per stored channel: the (first, complemented green)
@@ -165,54 +155,147 @@ ZLV_AVX2 inline SplitCoefficients SplitCoefficientsOf(const int32_t* c, bool fir
     return k;
 }
 
-// The window by pixel pairs: 16-bit lane j holds pair j (pixels 2j and 2j+1), whose two pixels share
-// their second colour B[2j+1], so that its products serve both. Each channel's 32 results leave the
-// pack with the even pixels of a lane before its odd ones, which the stores undo.
-constexpr ShuffleMask ParityOrderScatterMask(int plane, int chunk)
+// Planes in parity order (a lane's even pixels, then its odd ones) rotated for the stores. In a lane of
+// 16 pixels, output byte 16k + j (k = 0..2) is channel (k + j) % 3 of pixel (16k + j) / 3, as 16 = 1
+// (mod 3); so once plane p holds at byte j pixel (16c + j) / 3 with c = (p - j) mod 3, byte j of chunk k
+// is byte j of plane (k + j) % 3. Each plane takes one shuffle, each 16 bytes of the output two blends.
+constexpr int ParityPosition(int pixel) { return pixel % 2 == 0 ? pixel / 2 : 8 + pixel / 2; }
+
+constexpr ShuffleMask RotationMask(int plane)
 {
-    ShuffleMask m = ScatterMask(plane, chunk);
-    for (int8_t& byte : m.bytes)
-        if (byte >= 0) byte = static_cast<int8_t>(byte % 2 == 0 ? byte / 2 : 8 + byte / 2);
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) {
+        const int chunk = ((plane - j) % 3 + 3) % 3;
+        m.bytes[j] = m.bytes[j + 16] = static_cast<int8_t>(ParityPosition((16 * chunk + j) / 3));
+    }
     return m;
 }
-constexpr ShuffleMask kParityOrderScatter[3][3] = {
-    {ParityOrderScatterMask(0, 0), ParityOrderScatterMask(0, 1), ParityOrderScatterMask(0, 2)},
-    {ParityOrderScatterMask(1, 0), ParityOrderScatterMask(1, 1), ParityOrderScatterMask(1, 2)},
-    {ParityOrderScatterMask(2, 0), ParityOrderScatterMask(2, 1), ParityOrderScatterMask(2, 2)},
+constexpr ShuffleMask kRotation[3] = {RotationMask(0), RotationMask(1), RotationMask(2)};
+
+// The bytes of 16-byte chunk `chunk` that plane `plane` gives.
+constexpr ShuffleMask ChunkPlaneMask(int chunk, int plane)
+{
+    ShuffleMask m{};
+    for (int j = 0; j < 16; ++j) m.bytes[j] = m.bytes[j + 16] = (chunk + j) % 3 == plane ? -1 : 0;
+    return m;
+}
+constexpr ShuffleMask kChunkPlane[3][2] = {
+    {ChunkPlaneMask(0, 1), ChunkPlaneMask(0, 2)},
+    {ChunkPlaneMask(1, 1), ChunkPlaneMask(1, 2)},
+    {ChunkPlaneMask(2, 1), ChunkPlaneMask(2, 2)},
 };
 
+// 32 three-byte pixels from three planes in parity order. Chunk k holds output bytes 16k.. in its low
+// lane and 48 + 16k.. in its high one; the five stores, in this order, leave each 16 bytes written last
+// by the chunk lane that belongs there, so that no lane has to cross.
+ZLV_AVX2_INLINE void StoreParityPlanes3(uint8_t* out, __m256i p0, __m256i p1, __m256i p2)
+{
+    const __m256i r0 = _mm256_shuffle_epi8(p0, Mask(kRotation[0]));
+    const __m256i r1 = _mm256_shuffle_epi8(p1, Mask(kRotation[1]));
+    const __m256i r2 = _mm256_shuffle_epi8(p2, Mask(kRotation[2]));
+    __m256i chunk[3];
+    for (int k = 0; k < 3; ++k)
+        chunk[k] = _mm256_blendv_epi8(_mm256_blendv_epi8(r0, r1, Mask(kChunkPlane[k][0])), r2, Mask(kChunkPlane[k][1]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 64), chunk[2]);  // bytes 64-79 overwritten below
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 48), chunk[1]);  // 48-63 overwritten below
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_blend_epi32(chunk[2], chunk[0], 0xF0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), chunk[0]);      // 16-31 overwritten below
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm256_castsi256_si128(chunk[1]));
+}
+
+// The byte window by pixel pairs: pair j (16-bit lane j) of `even` is (A[2j], 255 - green of pixel 2j),
+// of `odd` (A[2j+2], 255 - green of pixel 2j+1), and of `second` (255, B[2j+1]). 255 - ((u + v) >> 1)
+// is the rounding-up average of 255 - u and 255 - v. Row B's part is loaded once for the rows that share
+// it: its complemented samples B[2j] and B[2j+2] in the high bytes, the first by a load one byte back
+// (`Inside`: column x - 1 is in the row) or by a shift, and the second colour's lane.
+struct SplitSharedRow {
+    __m256i notEven, notOdd, second;
+};
+struct SplitPairs {
+    __m256i even, odd;
+};
+
+template <bool Inside>
+ZLV_AVX2_INLINE SplitSharedRow LoadSplitShared(const uint8_t* b, size_t x)
+{
+    const __m256i ones = _mm256_set1_epi8(-1);
+    const __m256i b0 = ByteLoader::Load32(b, x);
+    const __m256i bEven = Inside ? ByteLoader::Load32(b, x - 1) : _mm256_slli_epi16(b0, 8);
+    return {_mm256_xor_si256(bEven, ones), _mm256_xor_si256(ByteLoader::Load32(b, x + 1), ones),
+            _mm256_or_si256(b0, _mm256_set1_epi16(0x00FF))};
+}
+
+ZLV_AVX2_INLINE SplitPairs LoadSplitPairs(const uint8_t* a, size_t x, const SplitSharedRow& b)
+{
+    const __m256i top = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i a0 = ByteLoader::Load32(a, x);
+    const __m256i notA = _mm256_xor_si256(a0, _mm256_set1_epi8(-1));
+    return {_mm256_blendv_epi8(a0, _mm256_avg_epu8(notA, b.notEven), top),
+            _mm256_blendv_epi8(ByteLoader::Load32(a, x + 2), _mm256_avg_epu8(notA, b.notOdd), top)};
+}
+
+// `Saturating`: the sums of H and the quotient's sum saturate, as any coefficients within kSplitLimit
+// need; without it they wrap, which NarrowSplitFits allows only where no sum can leave 16 bits.
+template <bool Saturating>
+ZLV_AVX2_INLINE __m256i AddSplitWords(__m256i u, __m256i v)
+{
+    return Saturating ? _mm256_adds_epi16(u, v) : _mm256_add_epi16(u, v);
+}
+
+// `Rows` rows of 3-byte pixels that share row B: row r from A row a[r] into out[r]. The second colour's
+// products serve every row and both pixels of each pair.
+template <bool Saturating, int Rows>
+ZLV_AVX2 size_t SplitRows(uint8_t* const (&out)[Rows], const uint8_t* const (&a)[Rows], const uint8_t* b,
+                          size_t width, bool firstIsRed, bool rgbOrder, const int32_t* coefficients)
+{
+    const SplitCoefficients k = SplitCoefficientsOf(coefficients, firstIsRed, rgbOrder);
+    auto step = [&](size_t x, const SplitSharedRow& shared) ZLV_AVX2_STEP {
+        SplitPairs pairs[Rows];
+        for (int r = 0; r < Rows; ++r) pairs[r] = LoadSplitPairs(a[r], x, shared);
+        __m256i channel[Rows][3];
+        for (int c = 0; c < 3; ++c) {
+            const __m256i h = _mm256_maddubs_epi16(shared.second, k.secondHigh[c]);
+            const __m256i l = _mm256_maddubs_epi16(shared.second, k.secondLow[c]);
+            auto pixels = [&](__m256i p) ZLV_AVX2_STEP {
+                const __m256i sumHigh = AddSplitWords<Saturating>(_mm256_maddubs_epi16(p, k.high[c]), h);
+                const __m256i sumLow = _mm256_add_epi16(_mm256_maddubs_epi16(p, k.low[c]), l);
+                return _mm256_srai_epi16(AddSplitWords<Saturating>(sumHigh, _mm256_srli_epi16(sumLow, kSplitLowBits)),
+                                         10 - kSplitLowBits);
+            };
+            for (int r = 0; r < Rows; ++r)
+                channel[r][c] = _mm256_packus_epi16(pixels(pairs[r].even), pixels(pairs[r].odd));
+        }
+        for (int r = 0; r < Rows; ++r) StoreParityPlanes3(out[r] + 3 * x, channel[r][0], channel[r][1], channel[r][2]);
+    };
+    // The steps of the byte window: the last ends at pixel width-3 and reads A up to column width-1. Only
+    // the first starts at column 0; the last starts at column 2 or later.
+    if (width < 34) return 0;
+    const size_t end = width - 2;
+    step(0, LoadSplitShared<false>(b, 0));
+    size_t x = 32;
+    for (; x + 32 <= end; x += 32) step(x, LoadSplitShared<true>(b, x));
+    if (x < end) step(end - 32, LoadSplitShared<true>(b, end - 32));
+    return end;
+}
+
+template <bool Saturating>
 ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Split(uint8_t* out, const uint8_t* a, const uint8_t* b,
                                                       size_t width, bool firstIsRed, bool rgbOrder,
                                                       const int32_t* coefficients)
 {
-    const SplitCoefficients k = SplitCoefficientsOf(coefficients, firstIsRed, rgbOrder);
-    // The steps of the byte window: the last ends at pixel width-3 and reads A up to column width-1.
-    return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
-        const __m256i ones = _mm256_set1_epi8(-1), top = _mm256_set1_epi16(static_cast<short>(0xFF00));
-        const __m256i a0 = ByteLoader::Load32(a, x), a2 = ByteLoader::Load32(a, x + 2);
-        const __m256i b0 = ByteLoader::Load32(b, x), b1 = ByteLoader::Load32(b, x + 1);
-        // 255 - ((u + v) >> 1) is the rounding-up average of 255 - u and 255 - v.
-        const __m256i notA = _mm256_xor_si256(a0, ones);
-        const __m256i evenGreen = _mm256_avg_epu8(notA, _mm256_xor_si256(_mm256_slli_epi16(b0, 8), ones));
-        const __m256i oddGreen = _mm256_avg_epu8(notA, _mm256_xor_si256(b1, ones));
-        // Pair j: even (A[2j], 255 - green of A[2j+1], B[2j]), odd (A[2j+2], 255 - green of A[2j+1], B[2j+2]).
-        const __m256i even = _mm256_blendv_epi8(a0, evenGreen, top);
-        const __m256i odd = _mm256_blendv_epi8(a2, oddGreen, top);
-        const __m256i second = _mm256_or_si256(b0, _mm256_set1_epi16(0x00FF));  // (255, B[2j+1])
-        __m256i channel[3];
-        for (int c = 0; c < 3; ++c) {
-            const __m256i h = _mm256_maddubs_epi16(second, k.secondHigh[c]);
-            const __m256i l = _mm256_maddubs_epi16(second, k.secondLow[c]);
-            auto pixels = [&](__m256i pairs) ZLV_AVX2_STEP {
-                const __m256i sumHigh = _mm256_adds_epi16(_mm256_maddubs_epi16(pairs, k.high[c]), h);
-                const __m256i sumLow = _mm256_add_epi16(_mm256_maddubs_epi16(pairs, k.low[c]), l);
-                return _mm256_srai_epi16(_mm256_adds_epi16(sumHigh, _mm256_srli_epi16(sumLow, kSplitLowBits)),
-                                         10 - kSplitLowBits);
-            };
-            channel[c] = _mm256_packus_epi16(pixels(even), pixels(odd));
-        }
-        StoreInterleaved3(out + 3 * x, channel[0], channel[1], channel[2], kParityOrderScatter);
-    });
+    uint8_t* const outs[1] = {out};
+    const uint8_t* const as[1] = {a};
+    return SplitRows<Saturating, 1>(outs, as, b, width, firstIsRed, rgbOrder, coefficients);
+}
+
+template <bool Saturating>
+ZLV_AVX2 size_t DemosaicRowPair2x2To3BytesMatrixInt8Split(uint8_t* out0, uint8_t* out1, const uint8_t* a0,
+                                                          const uint8_t* a1, const uint8_t* b, size_t width,
+                                                          bool firstIsRed, bool rgbOrder, const int32_t* coefficients)
+{
+    uint8_t* const outs[2] = {out0, out1};
+    const uint8_t* const as[2] = {a0, a1};
+    return SplitRows<Saturating, 2>(outs, as, b, width, firstIsRed, rgbOrder, coefficients);
 }
 
 ZLV_AVX2 size_t DemosaicRow2x2To3BytesMatrixInt8Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
@@ -310,7 +393,18 @@ VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8(const int32_t* coefficients)
         if (coefficients[k] < -32768 || coefficients[k] > 32767) return DemosaicRow2x2To3BytesMatrixInt8Avx2;
         split = split && coefficients[k] >= -kSplitLimit && coefficients[k] < kSplitLimit;
     }
-    return split ? DemosaicRow2x2To3BytesMatrixInt8Split : DemosaicRow2x2To3BytesMatrixInt8Small;
+    if (!split) return DemosaicRow2x2To3BytesMatrixInt8Small;
+    return NarrowSplitFits(coefficients) ? DemosaicRow2x2To3BytesMatrixInt8Split<false>
+                                         : DemosaicRow2x2To3BytesMatrixInt8Split<true>;
+}
+
+VectorMatrixRowPair DemosaicRowPair2x2To3BytesMatrixInt8(const int32_t* coefficients)
+{
+    if (!CpuHasAvx2()) return nullptr;
+    for (int k = 0; k < 9; ++k)
+        if (coefficients[k] < -kSplitLimit || coefficients[k] >= kSplitLimit) return nullptr;
+    return NarrowSplitFits(coefficients) ? DemosaicRowPair2x2To3BytesMatrixInt8Split<false>
+                                         : DemosaicRowPair2x2To3BytesMatrixInt8Split<true>;
 }
 
 VectorWordMatrixRow DemosaicWordRow2x2ToBgr16MatrixInt16()

@@ -16,6 +16,14 @@ using VectorMatrixRow = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t
                                    bool rgbOrder, const int32_t* coefficients);
 VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8(const int32_t* coefficients);
 
+// The same for two rows that share row B (`a0` over it for `out0`, `a1` for `out1`), which does the
+// second colour's part once for both; the pixels covered are those of the single row. nullptr where
+// these coefficients have no such row, or the processor lacks the instructions.
+using VectorMatrixRowPair = size_t (*)(uint8_t* out0, uint8_t* out1, const uint8_t* a0, const uint8_t* a1,
+                                       const uint8_t* b, size_t width, bool firstIsRed, bool rgbOrder,
+                                       const int32_t* coefficients);
+VectorMatrixRowPair DemosaicRowPair2x2To3BytesMatrixInt8(const int32_t* coefficients);
+
 // 2x2 demosaic of rows of 16-bit words into BGR16 through the 16-bit Q10 matrix: each sample is the
 // word (bytes exchanged when `swapped`) moved up by `sampleShift` and cut to 16 bits, and each channel
 // of the window is moved down by `channelShift` (0 to 16) before the matrix. Covers pixels
