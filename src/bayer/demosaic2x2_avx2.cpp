@@ -4,6 +4,7 @@
 #include "bayer/demosaic_avx2.h"
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "bayer/demosaic2x2.h"
@@ -425,38 +426,32 @@ ZLV_AVX2 inline void UnpackPacked12Words(uint16_t* out, const uint8_t* row, size
     for (; k < count; ++k) out[k] = static_cast<uint16_t>(Packed12Samples::At(p, k));
 }
 
-// Bayer rows of 12Packed pairs to the word outputs, through unpacked chunks at the top of 16-bit words.
-template <uint32_t Code>
-ZLV_AVX2 size_t DemosaicPacked12WordsRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b,
-                                                      size_t width, bool firstLeads)
-{
-    const size_t rowBytes = width / 2 * 3;
-    const VectorPackedRow16 runs{DemosaicWordRow2x2ToRun16(false), SelectPackRun16(Code, 16), 0};
-    return ForEachUnpackedChunk<uint16_t>(
-        width,
-        [&](uint16_t* wa, uint16_t* wb, size_t x0, size_t count) ZLV_AVX2 {
-            UnpackPacked12Words(wa, a, x0, count, a + rowBytes);
-            UnpackPacked12Words(wb, b, x0, count, b + rowBytes);
-        },
-        [&](size_t x0, const uint8_t* wa, const uint8_t* wb, size_t n) ZLV_AVX2 {
-            StoreWordChunk<Code>(runs, out + BytesPerOutputPixel(Code) * x0, wa, wb, n, firstLeads);
-        });
-}
-
-// Bayer rows of 12Packed pairs to the 8-bit outputs, which take the high bytes as 8-bit samples.
-template <uint32_t Code>
+// Bayer rows of 12Packed pairs to output `Code` through unpacked chunks: the 8-bit outputs take the
+// high bytes as 8-bit samples, the word outputs (`Words`) the samples at the top of 16-bit words.
+template <uint32_t Code, bool Words>
 ZLV_AVX2 size_t DemosaicPacked12Row2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                                  bool firstLeads)
 {
+    using Sample = std::conditional_t<Words, uint16_t, uint8_t>;
     const size_t rowBytes = width / 2 * 3;
-    return ForEachUnpackedChunk<uint8_t>(
+    const VectorPackedRow16 runs{Words ? DemosaicWordRow2x2ToRun16(false) : nullptr, SelectPackRun16(Code, 16), 0};
+    return ForEachUnpackedChunk<Sample>(
         width,
-        [&](uint8_t* ha, uint8_t* hb, size_t x0, size_t count) ZLV_AVX2 {
-            UnpackPackedHighBytes(ha, a, x0, count, a + rowBytes);
-            UnpackPackedHighBytes(hb, b, x0, count, b + rowBytes);
+        [&](Sample* ua, Sample* ub, size_t x0, size_t count) ZLV_AVX2 {
+            if constexpr (Words) {
+                UnpackPacked12Words(ua, a, x0, count, a + rowBytes);
+                UnpackPacked12Words(ub, b, x0, count, b + rowBytes);
+            } else {
+                UnpackPackedHighBytes(ua, a, x0, count, a + rowBytes);
+                UnpackPackedHighBytes(ub, b, x0, count, b + rowBytes);
+            }
         },
-        [&](size_t x0, const uint8_t* ha, const uint8_t* hb, size_t n) ZLV_AVX2 {
-            DemosaicRow2x2ToCodeAvx2<Code>(out + BytesPerOutputPixel(Code) * x0, ha, hb, n, firstLeads);
+        [&](size_t x0, const uint8_t* ua, const uint8_t* ub, size_t n) ZLV_AVX2 {
+            uint8_t* const o = out + BytesPerOutputPixel(Code) * x0;
+            if constexpr (Words)
+                StoreWordChunk<Code>(runs, o, ua, ub, n, firstLeads);
+            else
+                DemosaicRow2x2ToCodeAvx2<Code>(o, ua, ub, n, firstLeads);
         });
 }
 
@@ -524,7 +519,7 @@ VectorDemosaicRow DemosaicPacked12Row2x2ToCode(uint32_t code)
 {
     VectorDemosaicRow row = nullptr;
     if (CpuHasAvx2())
-        WithOutputCode<IsByteOutput>(code, [&](auto c) { row = DemosaicPacked12Row2x2ToCodeAvx2<decltype(c)::value>; });
+        WithOutputCode<IsByteOutput>(code, [&](auto c) { row = DemosaicPacked12Row2x2ToCodeAvx2<decltype(c)::value, false>; });
     return row;
 }
 
@@ -532,7 +527,7 @@ VectorDemosaicRow DemosaicPacked12WordsRow2x2ToCode(uint32_t code)
 {
     VectorDemosaicRow row = nullptr;
     if (CpuHasAvx2())
-        WithOutputCode<IsPixelOutput>(code, [&](auto c) { row = DemosaicPacked12WordsRow2x2ToCodeAvx2<decltype(c)::value>; });
+        WithOutputCode<IsPixelOutput>(code, [&](auto c) { row = DemosaicPacked12Row2x2ToCodeAvx2<decltype(c)::value, true>; });
     return row;
 }
 
