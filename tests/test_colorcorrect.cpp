@@ -219,6 +219,37 @@ TEST(ColorCorrectConverters, MatrixRowsAtTheEdgeOfTheirRanges)
     EXPECT_EQ(narrow * 2, table.size());
 }
 
+// The 16-bit matrix's rows take word pairs by multiply-adds while every coefficient fits 16 signed bits,
+// and 32-bit products otherwise. Coefficients at both ends of 16 bits (whose pair products wrap at 2^31
+// for a zero sample) and one past them convert samples of only 0x00 and 0xFF bytes, and any samples,
+// against the reference.
+TEST(ColorCorrectConverters, SixteenBitMatrixAtTheEndsOfWords)
+{
+    const float top = 32767.0f / 1024.0f;
+    const float ends[9] = {-32.0f, -32.0f, top, top, top, -32.0f, -32.0f, top, -32.0f};
+    const float past[9] = {-32.0f, -32.0f, top, top, 32.0f, -32.0f, -32.0f, top, -32.0f};
+    uint32_t seed = 950000;
+    for (const Converter& c : kConverters) {
+        if (!c.int16) continue;
+        for (const float* matrix : {ends, past}) {
+            const Handle handle(matrix, true);
+            for (uint32_t pattern = 0; pattern < 4; ++pattern)
+                for (bool extremes : {true, false}) {
+                    const Shape shape{66, 6};
+                    ByteVector src = RandomBytes(ref::SourceBytes(c.conversion, shape.width, shape.height), ++seed);
+                    if (extremes)
+                        for (uint8_t& b : src) b = (b & 1) ? 255 : 0;
+                    const ByteVector expected =
+                        ref::Convert(c.conversion, src, shape.width, shape.height, pattern, 0, matrix);
+                    ByteVector dst(expected.size(), 0xEE);
+                    ASSERT_EQ(c.WithHandle(dst.data(), src.data(), shape, pattern, 0, handle.get()), ZlvErrorSuccess);
+                    ASSERT_EQ(dst, expected) << c.name << (matrix == ends ? ", ends" : ", past") << ", pattern "
+                                             << pattern << (extremes ? ", samples of 0x00 and 0xFF bytes" : "");
+                }
+        }
+    }
+}
+
 // Uniform images through a matrix whose first row alone is set, so that the red channel shows the
 // Q10 conversion and the clamp on its own.
 TEST(ColorCorrectConverters, WorkedCorrectedValues)

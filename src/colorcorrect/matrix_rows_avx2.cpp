@@ -336,6 +336,47 @@ ZLV_AVX2 inline __m256i NarrowToWords(__m256i low, __m256i high)
     return _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
 }
 
+// With every coefficient within 16 signed bits, the sums of sixteen pixels by multiply-adds of word
+// pairs: each channel v is taken as v - 32768, a signed word, and c (v - 32768) sums gain the constant
+// 32768 (c0 + c1 + c2). A pair's multiply-add may reach 2^31 and wrap, as the sum itself may; the low 32
+// bits are the plain rule's all the same. Then floor(s / 1024) and the pack's saturation to 0..65535 are
+// the 16-bit clamp.
+struct Int16Pairs {
+    __m256i rgLow, rgHigh, bLow, bHigh;  // (r, g) and (b, 0) of pixels 0-3, 8-11 | 4-7, 12-15 and the rest
+};
+
+ZLV_AVX2 inline Int16Pairs Int16PairsOf(__m256i r, __m256i g, __m256i b)
+{
+    const __m256i centre = _mm256_set1_epi16(static_cast<short>(0x8000)), zero = _mm256_setzero_si256();
+    r = _mm256_xor_si256(r, centre);
+    g = _mm256_xor_si256(g, centre);
+    b = _mm256_xor_si256(b, centre);
+    return {_mm256_unpacklo_epi16(r, g), _mm256_unpackhi_epi16(r, g), _mm256_unpacklo_epi16(b, zero),
+            _mm256_unpackhi_epi16(b, zero)};
+}
+
+ZLV_AVX2 inline __m256i MatrixInt16Words(const int32_t* c, const Int16Pairs& p)
+{
+    const __m256i rg = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(c[1]) << 16 | (c[0] & 0xFFFF)));
+    const __m256i bz = _mm256_set1_epi32(c[2] & 0xFFFF);
+    const __m256i centre =
+        _mm256_set1_epi32(static_cast<int>(32768u * (static_cast<uint32_t>(c[0]) + static_cast<uint32_t>(c[1]) +
+                                                    static_cast<uint32_t>(c[2]))));
+    const __m256i low = _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(p.rgLow, rg), _mm256_madd_epi16(p.bLow, bz)),
+                                         centre);
+    const __m256i high = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(p.rgHigh, rg), _mm256_madd_epi16(p.bHigh, bz)), centre);
+    // The unpacks leave the lanes' pixel order, which the pack keeps: no permutation.
+    return _mm256_packus_epi32(_mm256_srai_epi32(low, 10), _mm256_srai_epi32(high, 10));
+}
+
+bool FitsInt16(const int32_t* c)
+{
+    for (int k = 0; k < 9; ++k)
+        if (c[k] < -32768 || c[k] > 32767) return false;
+    return true;
+}
+
 // BGR16 through the 16-bit Q10 matrix from rows of 16-bit words: the window of the shifted words, each
 // channel moved down by `channelShift`, then the matrix on eight pixels at a time in 32-bit lanes.
 template <bool Swapped>
@@ -346,6 +387,7 @@ ZLV_AVX2 size_t DemosaicWordRow2x2ToBgr16MatrixInt16Avx2(uint8_t* out, const uin
     if (width < 18) return 0;
     const ShiftedWords<Swapped> words{_mm_cvtsi32_si128(static_cast<int>(sampleShift))};
     const __m128i down = _mm_cvtsi32_si128(static_cast<int>(channelShift));
+    const bool narrow = FitsInt16(coefficients);
     auto step = [&](size_t x) ZLV_AVX2_STEP {
         const __m256i a0 = words.Operand(WordLoader::Load16(a, x)), a1 = words.Operand(WordLoader::Load16(a, x + 1));
         const __m256i b0 = words.Operand(WordLoader::Load16(b, x)), b1 = words.Operand(WordLoader::Load16(b, x + 1));
@@ -356,6 +398,12 @@ ZLV_AVX2 size_t DemosaicWordRow2x2ToBgr16MatrixInt16Avx2(uint8_t* out, const uin
         const __m256i blue = _mm256_srl_epi16(firstIsRed ? second : first, down);
         const __m256i g = _mm256_srl_epi16(green, down);
         __m256i channel[3];
+        if (narrow) {
+            const Int16Pairs pairs = Int16PairsOf(red, g, blue);
+            for (int c = 0; c < 3; ++c) channel[c] = MatrixInt16Words(coefficients + 3 * c, pairs);
+            StoreInterleaved3(out + 6 * x, channel[2], channel[1], channel[0], kWordScatter);
+            return;
+        }
         for (int c = 0; c < 3; ++c) {
             const int32_t* row = coefficients + 3 * c;
             const __m256i low = MatrixInt16Lanes(row, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(red)),
