@@ -194,6 +194,26 @@ TEST(OneCallCounts, WorkedNumbers)
     });
 }
 
+// The luma's double-precision sum lands next to a whole number for many triples: every one of the 2^24
+// is converted at once and compared with the reference.
+TEST(OneCallCounts, Rgb8ToY8TakesEveryTriple)
+{
+    const size_t count = size_t{1} << 24;
+    Bytes src(3 * count);
+    for (size_t i = 0; i < count; ++i) {
+        src[3 * i] = static_cast<uint8_t>(i >> 16);
+        src[3 * i + 1] = static_cast<uint8_t>(i >> 8);
+        src[3 * i + 2] = static_cast<uint8_t>(i);
+    }
+    Bytes expected(count), dst(count, 0xEE);
+    ref::Rgb8ToY8(expected, src, count);
+    ASSERT_EQ(ZlvRGB8ToY8(dst.data(), src.data(), static_cast<uint32_t>(count)), ZlvErrorSuccess);
+    size_t first = 0;
+    while (first < count && dst[first] == expected[first]) ++first;
+    EXPECT_EQ(first, count) << "first difference at R " << (first >> 16) << ", G " << ((first >> 8) & 255) << ", B "
+                            << (first & 255);
+}
+
 // Count tests first, then nulls; a null pointer is refused even where a count of 0 passes.
 std::vector<Refusal> CountRefusals(CountFn fn, std::initializer_list<uint32_t> badCounts)
 {

@@ -70,10 +70,9 @@ void WordsToGreyBgr8(void* destination, const void* source, size_t count, WordRo
 
 // ---- RGB weightings ----
 
-// Truncated r * wr + g * wg + b * wb in double precision, summed left to right.
-inline uint8_t WeighRgb(uint32_t r, uint32_t g, uint32_t b, double wr, double wg, double wb)
+inline uint8_t WeighRgb(uint32_t r, uint32_t g, uint32_t b, const RgbWeights& w)
 {
-    return static_cast<uint8_t>(static_cast<int32_t>(r * wr + g * wg + b * wb));
+    return static_cast<uint8_t>(static_cast<int32_t>(r * w.r + g * w.g + b * w.b));
 }
 
 // ---- Colour planes ----
@@ -170,8 +169,9 @@ void ConvertRgb8ToBgr8(void* destination, const void* source, size_t count)
 
 void ConvertRgb8ToY8(void* destination, const void* source, size_t count)
 {
-    MapPixels<3, 1>(destination, source, count,
-                    [](uint8_t* out, const uint8_t* in) { out[0] = WeighRgb(in[0], in[1], in[2], 0.21, 0.72, 0.07); });
+    MapPixels<3, 1>(
+        destination, source, count,
+        [](uint8_t* out, const uint8_t* in) { out[0] = WeighRgb(in[0], in[1], in[2], kY8Weights); }, Rgb8ToY8Span());
 }
 
 void ConvertY8ToBgr8(void* destination, const void* source, size_t count)
@@ -188,7 +188,7 @@ void ConvertRgb8ToRgbyPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_
         MapPixelIndices<1>(red, size_t{width} * height, [planes, src](uint8_t*, size_t i) {
             const uint8_t* in = src + 3 * i;
             const uint8_t r = in[0], g = in[1], b = in[2];
-            planes.Store<decltype(withLuma)::value>(i, r, g, b, WeighRgb(r, g, b, 0.299, 0.587, 0.114));
+            planes.Store<decltype(withLuma)::value>(i, r, g, b, WeighRgb(r, g, b, kPlaneLumaWeights));
         });
     });
 }

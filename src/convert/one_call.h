@@ -20,8 +20,16 @@ void ConvertY16ToY8Swapped(void* destination, const void* source, size_t count);
 void ConvertY16ToBgr8(void* destination, const void* source, size_t count, uint32_t byteSwapped, uint32_t useBits,
                       uint32_t bits);
 
-// RGB8 to BGR8 (the destination may be the source), RGB8 to Mono8 by the weights 0.21, 0.72, 0.07,
-// and Mono8 to three equal bytes.
+// The weights of the one-call lumas, each truncated from r wr + g wg + b wb in double precision, summed
+// left to right.
+struct RgbWeights {
+    double r, g, b;
+};
+inline constexpr RgbWeights kY8Weights{0.21, 0.72, 0.07};
+inline constexpr RgbWeights kPlaneLumaWeights{0.299, 0.587, 0.114};
+
+// RGB8 to BGR8 (the destination may be the source), RGB8 to Mono8 by kY8Weights, and Mono8 to three
+// equal bytes.
 void ConvertRgb8ToBgr8(void* destination, const void* source, size_t count);
 void ConvertRgb8ToY8(void* destination, const void* source, size_t count);
 void ConvertY8ToBgr8(void* destination, const void* source, size_t count);

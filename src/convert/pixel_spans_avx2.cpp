@@ -3,6 +3,9 @@
 // Each getter answers nullptr where the processor lacks the instructions.
 #include "convert/pixel_spans_avx2.h"
 
+#include <cstring>
+
+#include "convert/one_call.h"
 #include "convert/yuv_tables.h"
 #include "core/pack_step_avx2.h"
 #include "core/samples.h"
@@ -432,6 +435,38 @@ ZLV_AVX2 void DecodeRoundedWordsAvx2(DecodedRun& run, const uint8_t* in, size_t 
     });
 }
 
+// The one-call luma of RGB8: the weighted sum in double precision, four pixels a register, in the plain
+// rule's order of operations (the build contracts no multiply and add), truncated to an integer.
+ZLV_AVX2 size_t Rgb8ToY8Avx2(uint8_t* out, const uint8_t* in, size_t count)
+{
+    const __m256d wr = _mm256_set1_pd(kY8Weights.r), wg = _mm256_set1_pd(kY8Weights.g);
+    const __m256d wb = _mm256_set1_pd(kY8Weights.b);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const Pixels32 p = Color3Pixels32<0>(in + 3 * i);
+        alignas(32) uint8_t channels[3][32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(channels[0]), p.r);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(channels[1]), p.g);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(channels[2]), p.b);
+        auto four = [&](int c, int k) ZLV_AVX2_STEP {
+            int32_t bytes;
+            std::memcpy(&bytes, channels[c] + 4 * k, 4);
+            return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+        };
+        __m128i luma[8];
+        for (int k = 0; k < 8; ++k) {
+            const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(four(0, k), wr), _mm256_mul_pd(four(1, k), wg)),
+                                              _mm256_mul_pd(four(2, k), wb));
+            luma[k] = _mm256_cvttpd_epi32(sum);
+        }
+        const __m128i low = _mm_packus_epi16(_mm_packs_epi32(luma[0], luma[1]), _mm_packs_epi32(luma[2], luma[3]));
+        const __m128i high = _mm_packus_epi16(_mm_packs_epi32(luma[4], luma[5]), _mm_packs_epi32(luma[6], luma[7]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 16), high);
+    }
+    return i;
+}
+
 // 12Packed pairs to big-endian words of each value moved up by 4, 16 pairs a step from their 48 bytes.
 ZLV_AVX2 size_t Packed12ToBigEndianWordsAvx2(uint8_t* out, const uint8_t* in, size_t pairs)
 {
@@ -447,6 +482,8 @@ ZLV_AVX2 size_t Packed12ToBigEndianWordsAvx2(uint8_t* out, const uint8_t* in, si
 }
 
 }  // namespace
+
+VectorSpan Rgb8ToY8Span() { return CpuHasAvx2() ? Rgb8ToY8Avx2 : nullptr; }
 
 VectorSpan Packed12ToBigEndianWordsSpan() { return CpuHasAvx2() ? Packed12ToBigEndianWordsAvx2 : nullptr; }
 

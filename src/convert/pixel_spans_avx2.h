@@ -19,6 +19,8 @@ VectorSpan SwapRedBlue3Span(bool inPlace);
 // 3- or 4-byte pixels (`bytes`) with red at byte `red` (0 or 2) to any 8-bit code of whole pixels (a
 // kept fourth byte as the plain writer keeps it); nullptr for others.
 VectorSpan ColorPixelsSpan(unsigned bytes, unsigned red, uint32_t code);
+// RGB8 to the one-call Mono8 (kY8Weights in double precision, truncated).
+VectorSpan Rgb8ToY8Span();
 // 12Packed pairs (the span counts pairs) to big-endian words of each 12-bit value moved up by 4.
 VectorSpan Packed12ToBigEndianWordsSpan();
 // 16-bit words (little-endian, or `swapped`) to their high byte rounded by bit 7, 255 kept.
