@@ -77,25 +77,18 @@ inline uint8_t WeighRgb(uint32_t r, uint32_t g, uint32_t b, const RgbWeights& w)
 
 // ---- Colour planes ----
 
-struct Planes {
-    uint8_t* red;
-    uint8_t* green;
-    uint8_t* blue;
-    uint8_t* luma;  // null: no Y plane
-
-    template <bool WithLuma>
-    void Store(size_t i, uint8_t r, uint8_t g, uint8_t b, uint8_t y) const
-    {
-        red[i] = r;
-        green[i] = g;
-        blue[i] = b;
-        if constexpr (WithLuma) luma[i] = y;
-    }
-};
+template <bool WithLuma>
+void StorePixel(const ColorPlanes& planes, size_t i, uint8_t r, uint8_t g, uint8_t b, uint8_t y)
+{
+    planes.red[i] = r;
+    planes.green[i] = g;
+    planes.blue[i] = b;
+    if constexpr (WithLuma) planes.luma[i] = y;
+}
 
 // Calls convert(std::true_type or std::false_type): whether there is a Y plane is settled once per call.
 template <class Convert>
-void WithLumaPlane(const Planes& planes, const Convert& convert)
+void WithLumaPlane(const ColorPlanes& planes, const Convert& convert)
 {
     if (planes.luma)
         convert(std::true_type{});
@@ -103,25 +96,44 @@ void WithLumaPlane(const Planes& planes, const Convert& convert)
         convert(std::false_type{});
 }
 
+// Groups [0, groups) of `GroupPixels` pixels in `GroupBytes` bytes into the planes over the threads:
+// `vector`, where given, converts a leading run of each band, and group(g) the rest. `group` holds its
+// pointers by value and is copied into the band, so that the compiler knows the stores cannot move them.
+template <size_t GroupPixels, size_t GroupBytes, class Group>
+void GroupsIntoPlanes(const ColorPlanes& planes, const uint8_t* src, size_t groups, PlanesSpan vector,
+                      const Group& group)
+{
+    RunInBands(groups, GroupPixels * 4 + GroupBytes, [&](size_t first, size_t end) {
+        size_t g = first;
+        if (vector) {
+            const size_t p = first * GroupPixels;
+            const ColorPlanes at{planes.red + p, planes.green + p, planes.blue + p,
+                                 planes.luma ? planes.luma + p : nullptr};
+            g += vector(at, src + first * GroupBytes, (end - first) * GroupPixels) / GroupPixels;
+        }
+        const Group local = group;
+        for (; g < end; ++g) local(g);
+    });
+}
+
 using YuvRule = Rgb8 (*)(const YuvTables&, uint32_t, uint32_t, uint32_t);
 
 // Width x height pixels in groups of `Pixels`; each group's U and V serve its Y bytes in order.
 template <size_t Pixels, YuvRule Rule>
-void YuvToPlanes(const Planes& planes, const void* source, uint32_t width, uint32_t height)
+void YuvToPlanes(const ColorPlanes& planes, const void* source, uint32_t width, uint32_t height, PlanesSpan vector)
 {
     using Group = YuvGroup<Pixels>;
     const YuvTables& tables = GetYuvTables();
     const uint8_t* const src = static_cast<const uint8_t*>(source);
     const size_t groups = size_t{width} * height / Pixels;
     WithLumaPlane(planes, [&](auto withLuma) {
-        // The red plane is the index loop's destination; the other planes are written at the same index.
-        MapPixelIndices<Pixels>(planes.red, groups, [&tables, planes, src](uint8_t*, size_t g) {
+        GroupsIntoPlanes<Pixels, Group::kBytes>(planes, src, groups, vector, [&tables, planes, src](size_t g) {
             const uint8_t* in = src + g * Group::kBytes;
             const uint32_t u = in[Group::kU], v = in[Group::kV];
             for (size_t k = 0; k < Pixels; ++k) {
                 const uint8_t y = in[Group::kY[k]];
                 const Rgb8 p = Rule(tables, y, u, v);
-                planes.Store<decltype(withLuma)::value>(g * Pixels + k, p.r, p.g, p.b, y);
+                StorePixel<decltype(withLuma)::value>(planes, g * Pixels + k, p.r, p.g, p.b, y);
             }
         });
     });
@@ -182,13 +194,13 @@ void ConvertY8ToBgr8(void* destination, const void* source, size_t count)
 void ConvertRgb8ToRgbyPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
                              const void* source, uint32_t width, uint32_t height)
 {
-    const Planes planes{red, green, blue, luma};
+    const ColorPlanes planes{red, green, blue, luma};
     const uint8_t* const src = static_cast<const uint8_t*>(source);
     WithLumaPlane(planes, [&](auto withLuma) {
-        MapPixelIndices<1>(red, size_t{width} * height, [planes, src](uint8_t*, size_t i) {
+        GroupsIntoPlanes<1, 3>(planes, src, size_t{width} * height, Rgb8ToPlanesSpan(), [planes, src](size_t i) {
             const uint8_t* in = src + 3 * i;
             const uint8_t r = in[0], g = in[1], b = in[2];
-            planes.Store<decltype(withLuma)::value>(i, r, g, b, WeighRgb(r, g, b, kPlaneLumaWeights));
+            StorePixel<decltype(withLuma)::value>(planes, i, r, g, b, WeighRgb(r, g, b, kPlaneLumaWeights));
         });
     });
 }
@@ -196,19 +208,19 @@ void ConvertRgb8ToRgbyPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_
 void ConvertYuv444ToRgbyPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
                                const void* source, uint32_t width, uint32_t height)
 {
-    YuvToPlanes<1, YuvToRgbLookup>({red, green, blue, luma}, source, width, height);
+    YuvToPlanes<1, YuvToRgbLookup>({red, green, blue, luma}, source, width, height, nullptr);
 }
 
 void ConvertYuv422ToRgbyPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
                                const void* source, uint32_t width, uint32_t height)
 {
-    YuvToPlanes<2, YuvToRgbPacked>({red, green, blue, luma}, source, width, height);
+    YuvToPlanes<2, YuvToRgbPacked>({red, green, blue, luma}, source, width, height, Yuv422ToPlanesSpan());
 }
 
 void ConvertYuv411ToRgbyPlanes(uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t* luma,
                                const void* source, uint32_t width, uint32_t height)
 {
-    YuvToPlanes<4, YuvToRgbLookup>({red, green, blue, luma}, source, width, height);
+    YuvToPlanes<4, YuvToRgbLookup>({red, green, blue, luma}, source, width, height, nullptr);
 }
 
 void ConvertYuv444ToRgbPlanes(uint8_t* red, uint8_t* green, uint8_t* blue,

@@ -435,34 +435,72 @@ ZLV_AVX2 void DecodeRoundedWordsAvx2(DecodedRun& run, const uint8_t* in, size_t 
     });
 }
 
-// The one-call luma of RGB8: the weighted sum in double precision, four pixels a register, in the plain
-// rule's order of operations (the build contracts no multiply and add), truncated to an integer.
+// A one-call luma of 32 pixels: the weighted sum in double precision, four pixels a register, in the
+// plain rule's order of operations (the build contracts no multiply and add), truncated to an integer.
+template <const RgbWeights& W>
+ZLV_AVX2 inline __m256i DoubleLuma32(const Pixels32& p)
+{
+    alignas(32) uint8_t channels[3][32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(channels[0]), p.r);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(channels[1]), p.g);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(channels[2]), p.b);
+    auto four = [&](int c, int k) ZLV_AVX2_STEP {
+        int32_t bytes;
+        std::memcpy(&bytes, channels[c] + 4 * k, 4);
+        return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+    };
+    const __m256d wr = _mm256_set1_pd(W.r), wg = _mm256_set1_pd(W.g), wb = _mm256_set1_pd(W.b);
+    __m128i luma[8];
+    for (int k = 0; k < 8; ++k) {
+        const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(four(0, k), wr), _mm256_mul_pd(four(1, k), wg)),
+                                          _mm256_mul_pd(four(2, k), wb));
+        luma[k] = _mm256_cvttpd_epi32(sum);
+    }
+    const __m128i low = _mm_packus_epi16(_mm_packs_epi32(luma[0], luma[1]), _mm_packs_epi32(luma[2], luma[3]));
+    const __m128i high = _mm_packus_epi16(_mm_packs_epi32(luma[4], luma[5]), _mm_packs_epi32(luma[6], luma[7]));
+    return _mm256_set_m128i(high, low);
+}
+
+ZLV_AVX2_INLINE void Store32Bytes(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
 ZLV_AVX2 size_t Rgb8ToY8Avx2(uint8_t* out, const uint8_t* in, size_t count)
 {
-    const __m256d wr = _mm256_set1_pd(kY8Weights.r), wg = _mm256_set1_pd(kY8Weights.g);
-    const __m256d wb = _mm256_set1_pd(kY8Weights.b);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) Store32Bytes(out + i, DoubleLuma32<kY8Weights>(Color3Pixels32<0>(in + 3 * i)));
+    return i;
+}
+
+// RGB8 into planes, the Y plane (where there is one) by kPlaneLumaWeights.
+ZLV_AVX2 size_t Rgb8ToPlanesAvx2(const ColorPlanes& planes, const uint8_t* in, size_t count)
+{
     size_t i = 0;
     for (; i + 32 <= count; i += 32) {
         const Pixels32 p = Color3Pixels32<0>(in + 3 * i);
-        alignas(32) uint8_t channels[3][32];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(channels[0]), p.r);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(channels[1]), p.g);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(channels[2]), p.b);
-        auto four = [&](int c, int k) ZLV_AVX2_STEP {
-            int32_t bytes;
-            std::memcpy(&bytes, channels[c] + 4 * k, 4);
-            return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
-        };
-        __m128i luma[8];
-        for (int k = 0; k < 8; ++k) {
-            const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(four(0, k), wr), _mm256_mul_pd(four(1, k), wg)),
-                                              _mm256_mul_pd(four(2, k), wb));
-            luma[k] = _mm256_cvttpd_epi32(sum);
+        Store32Bytes(planes.red + i, p.r);
+        Store32Bytes(planes.green + i, p.g);
+        Store32Bytes(planes.blue + i, p.b);
+        if (planes.luma) Store32Bytes(planes.luma + i, DoubleLuma32<kPlaneLumaWeights>(p));
+    }
+    return i;
+}
+
+// YUV 4:2:2 pairs into planes by the packed-table conversion, the Y plane (where there is one) taking
+// the source's Y bytes.
+ZLV_AVX2 size_t Yuv422ToPlanesAvx2(const ColorPlanes& planes, const uint8_t* in, size_t count)
+{
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const uint8_t* src = in + 2 * i;
+        const Pixels32 p = Yuv422Pixels32(src);
+        Store32Bytes(planes.red + i, p.r);
+        Store32Bytes(planes.green + i, p.g);
+        Store32Bytes(planes.blue + i, p.b);
+        if (planes.luma) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32));
+            const __m256i y = _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
+            Store32Bytes(planes.luma + i, _mm256_permute4x64_epi64(y, 0xD8));
         }
-        const __m128i low = _mm_packus_epi16(_mm_packs_epi32(luma[0], luma[1]), _mm_packs_epi32(luma[2], luma[3]));
-        const __m128i high = _mm_packus_epi16(_mm_packs_epi32(luma[4], luma[5]), _mm_packs_epi32(luma[6], luma[7]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), low);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 16), high);
     }
     return i;
 }
@@ -484,6 +522,10 @@ ZLV_AVX2 size_t Packed12ToBigEndianWordsAvx2(uint8_t* out, const uint8_t* in, si
 }  // namespace
 
 VectorSpan Rgb8ToY8Span() { return CpuHasAvx2() ? Rgb8ToY8Avx2 : nullptr; }
+
+PlanesSpan Rgb8ToPlanesSpan() { return CpuHasAvx2() ? Rgb8ToPlanesAvx2 : nullptr; }
+
+PlanesSpan Yuv422ToPlanesSpan() { return CpuHasAvx2() ? Yuv422ToPlanesAvx2 : nullptr; }
 
 VectorSpan Packed12ToBigEndianWordsSpan() { return CpuHasAvx2() ? Packed12ToBigEndianWordsAvx2 : nullptr; }
 

@@ -21,6 +21,17 @@ VectorSpan SwapRedBlue3Span(bool inPlace);
 VectorSpan ColorPixelsSpan(unsigned bytes, unsigned red, uint32_t code);
 // RGB8 to the one-call Mono8 (kY8Weights in double precision, truncated).
 VectorSpan Rgb8ToY8Span();
+
+// Planes of one byte per pixel; `luma` may be null (no Y plane).
+struct ColorPlanes {
+    uint8_t *red, *green, *blue, *luma;
+};
+// Pixels [0, count) of a source into planes [0, count); returns the pixels done.
+using PlanesSpan = size_t (*)(const ColorPlanes& planes, const uint8_t* in, size_t count);
+// RGB8 into planes, its Y by kPlaneLumaWeights; YUV 4:2:2 (an even count) by the packed-table
+// conversion, its Y the source's Y bytes.
+PlanesSpan Rgb8ToPlanesSpan();
+PlanesSpan Yuv422ToPlanesSpan();
 // 12Packed pairs (the span counts pairs) to big-endian words of each 12-bit value moved up by 4.
 VectorSpan Packed12ToBigEndianWordsSpan();
 // 16-bit words (little-endian, or `swapped`) to their high byte rounded by bit 7, 255 kept.
