@@ -108,6 +108,36 @@ TEST(Raw8Demosaic2x2, ExtremeSamplesMatchTheReference)
     }
 }
 
+// YUV 4:2:2 of every triple of first colour, green and second colour, with red first and with blue first
+// (patterns 0 and 3 put the first colour in row 0). Row 0 holds a triple's first colour at an even column
+// and its green at the odd one after it, row 1 the green at the even column and the second colour at the
+// odd one: the window at the even column sees the triple itself (its green the floor mean of two equal
+// samples), the window at the odd column the next triple's first colour with the same green and second
+// colour. The triples run with the first colour fastest, so that both pixels of the pairs meet them all.
+TEST(Raw8Demosaic2x2, YuvOfEverySampleTripleMatchesTheReference)
+{
+    const uint32_t pairs = 1u << 18, chunks = (1u << 24) / pairs, width = 2 * pairs + 2, height = 2;
+    Bytes src(static_cast<size_t>(width) * height);
+    Bytes expected(DestinationBytes(OutputYuv422, width, height)), got(expected.size());
+    for (uint32_t pattern : {0u, 3u}) {
+        for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+            for (uint32_t j = 0; j < pairs; ++j) {
+                const uint32_t triple = chunk * pairs + j;  // first colour, green, second colour from bit 0
+                const uint8_t first = triple & 255, green = (triple >> 8) & 255, second = triple >> 16;
+                src[2 * j] = first;
+                src[2 * j + 1] = green;
+                src[width + 2 * j] = green;
+                src[width + 2 * j + 1] = second;
+            }
+            ASSERT_TRUE(zlvref::RefRaw8Demosaic2x2(expected, src, width, height, OutputYuv422, pattern));
+            ASSERT_EQ(ZlvRaw8ImageTransform(got.data(), src.data(), width, height, OutputYuv422, pattern),
+                      ZlvErrorSuccess);
+            ASSERT_TRUE(SameBytes(expected, got, width * 2)) << "pattern " << pattern << ", triples from "
+                                                             << chunk * pairs;
+        }
+    }
+}
+
 // Every refusal: -7 for buffers, sizes and patterns, before -17 for the output code; nothing written.
 TEST(Raw8Demosaic2x2, RefusalsLeaveTheDestinationAlone)
 {

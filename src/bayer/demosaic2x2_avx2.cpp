@@ -364,48 +364,148 @@ ZLV_AVX2 inline void UnpackPackedHighBytes(uint8_t* out, const uint8_t* row, siz
     for (; k < count; ++k) out[k] = p[k / 2 * 3 + 2 * (k % 2)];
 }
 
-// The window of 32 pixels from x (x even) as YUV 4:2:2 wants it, one pair of pixels 2j and 2j+1 in each
-// 16-bit lane: the first colour and second colour bytes of each pixel (A[2j] or A[2j+2], and B[2j+1]),
-// and each pixel's green as a word. The rows read at x, x + 1 and x + 2 put every byte in place but for
-// a blend; A at x + 2 ends at x + 33, inside the row while the window does.
-ZLV_AVX2_INLINE void StoreYuv422Window(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t x, bool firstIsRed)
+// YUV 4:2:2 from the window of 32 pixels from x (x even), one pair of pixels 2j and 2j+1 in each 16-bit
+// lane. A pixel's first colour and its green share a lane as its low and high byte, f + 256 g: A[2j] with
+// g0 = (A[2j+1] + B[2j]) >> 1, and A[2j+2] with g1 = (A[2j+1] + B[2j+2]) >> 1. The word average of
+// 256 A[2j+1] and 256 B[2j] is 128 (A[2j+1] + B[2j]) (the average keeps the seventeenth bit of the sum,
+// and the sum is even), whose high byte is g0; the blend puts A[2j] below it. The pair's second colour
+// B[2j+1] is the same for both pixels: the high byte of B's lane at x. Rows are read at x and x + 2 (A), x
+// and x + 1 (B); A at x + 2 ends at x + 33, inside the row while the window is.
+struct Yuv422Window {
+    __m256i first0, first1;  // the (f, g) bytes of pixels 2j and 2j+1
+    __m256i second;          // B[2j] and B[2j+1]: the second colour in the high byte
+};
+
+ZLV_AVX2_INLINE Yuv422Window LoadYuv422Window(const uint8_t* a, const uint8_t* b, size_t x)
 {
-    const __m256i high = _mm256_set1_epi16(static_cast<short>(0xFF00)), low = _mm256_set1_epi16(0x00FF);
-    const __m256i a0 = ByteLoader::Load32(a, x), a1 = ByteLoader::Load32(a, x + 1), a2 = ByteLoader::Load32(a, x + 2);
+    const __m256i high = Fill16(0xFF00);
+    const __m256i a0 = ByteLoader::Load32(a, x), a2 = ByteLoader::Load32(a, x + 2);
     const __m256i b0 = ByteLoader::Load32(b, x), b1 = ByteLoader::Load32(b, x + 1);
-    const __m256i first = _mm256_blendv_epi8(a0, b0, high), second = _mm256_blendv_epi8(a2, b0, high);
-    const __m256i greenA = _mm256_and_si256(a1, low);
-    const __m256i green0 = _mm256_srli_epi16(_mm256_add_epi16(greenA, _mm256_and_si256(b0, low)), 1);
-    const __m256i green1 = _mm256_srli_epi16(_mm256_add_epi16(greenA, _mm256_srli_epi16(b1, 8)), 1);
-    if (firstIsRed)
-        StoreYuv422Pairs<true>(out, first, second, green0, green1);
-    else
-        StoreYuv422Pairs<false>(out, first, second, green0, green1);
+    const __m256i middle = _mm256_and_si256(a0, high);  // 256 A[2j+1]
+    const __m256i green0 = _mm256_avg_epu16(middle, _mm256_slli_epi16(b0, 8));
+    const __m256i green1 = _mm256_avg_epu16(middle, _mm256_and_si256(b1, high));
+    return {_mm256_blendv_epi8(a0, green0, high), _mm256_blendv_epi8(a2, green1, high), b0};
 }
 
-// Rows of bytes into output `Code`: the window's red, green and blue bytes of 32 pixels go straight to
-// the output stage's vector writer (for YUV 4:2:2, its pixel pairs to the writer's pair entry).
-// `firstLeads` keeps its meaning for the code's channel order, so the window's first colour is red
-// where it agrees with that order.
+constexpr bool GreenIsTheWordAverageHighByte()
+{
+    for (uint32_t p = 0; p < 256; ++p)
+        for (uint32_t q = 0; q < 256; ++q)
+            if ((256 * p + 256 * q + 1) >> 1 > 0xFFFF || ((256 * p + 256 * q + 1) >> 1) >> 8 != (p + q) >> 1)
+                return false;
+    return true;
+}
+static_assert(GreenIsTheWordAverageHighByte(), "the window's green is the high byte of a word average");
+
+// Each weighted sum of a pixel is one multiply-add of its (f, g) bytes plus the pair's one multiply-add
+// of B's lane (its low byte weighed 0), which both pixels share with the bias. Luma's green weight 129 is
+// past a signed byte: luma weighs the pair by (kf - 1, kg - 256) and adds the lane itself, f + 256 g. The
+// chroma of a pair is the rounding-up byte average of the two pixels' sums, the second one's bias 256
+// less, as in StoreYuv422Pairs. Every multiply-add stays inside a signed word; the words add modulo 2^16
+// to the sums that FitsYuv422Lanes bounds. A step takes 9 multiply-adds and 30 other operations where
+// StoreYuv422Pairs on the window's pixel pairs took 6 multiply-adds, 4 multiplies and 35 others.
+constexpr bool FitsPairMultiplyAdd(int32_t low, int32_t high)
+{
+    auto within = [](int32_t w) { return w >= -128 && w <= 127; };
+    auto pos = [](int32_t w) { return w > 0 ? w : 0; };
+    auto neg = [](int32_t w) { return w < 0 ? -w : 0; };
+    return within(low) && within(high) && 255 * (pos(low) + pos(high)) <= 32767 &&
+           255 * (neg(low) + neg(high)) <= 32768;
+}
+constexpr bool FitsYuv422Window(const StudioWeights& k, bool firstIsRed, bool luma)
+{
+    const int32_t first = firstIsRed ? k.red : k.blue, second = firstIsRed ? k.blue : k.red;
+    return (luma ? FitsPairMultiplyAdd(first - 1, k.green - 256) : FitsPairMultiplyAdd(first, k.green)) &&
+           FitsPairMultiplyAdd(0, second);
+}
+static_assert(FitsYuv422Window(kStudioY, true, true) && FitsYuv422Window(kStudioY, false, true) &&
+                  FitsYuv422Window(kStudioCb, true, false) && FitsYuv422Window(kStudioCb, false, false) &&
+                  FitsYuv422Window(kStudioCr, true, false) && FitsYuv422Window(kStudioCr, false, false),
+              "the studio weights must fit the window's multiply-adds");
+
+// The pair sums of a window: the high bytes of u and v are the pairs' U and V, of y0 and y1 the lumas.
+struct Yuv422Highs {
+    __m256i u, y0, v, y1;
+};
+
+template <bool FirstIsRed>
+ZLV_AVX2_INLINE Yuv422Highs WeighYuv422Window(const Yuv422Window& w)
+{
+    auto firstOf = [](const StudioWeights& k) { return FirstIsRed ? k.red : k.blue; };
+    auto secondOf = [](const StudioWeights& k) { return FirstIsRed ? k.blue : k.red; };
+    auto shared = [&](const StudioWeights& k, int32_t bias) ZLV_AVX2_STEP {
+        return _mm256_add_epi16(_mm256_maddubs_epi16(w.second, PairWeights(0, secondOf(k))), Fill16(bias));
+    };
+    const __m256i lumaShared = shared(kStudioY, kYuv422LumaBias);
+    const __m256i lumaWeights = PairWeights(firstOf(kStudioY) - 1, kStudioY.green - 256);
+    auto luma = [&](__m256i pixel) ZLV_AVX2_STEP {
+        return _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(pixel, lumaWeights), pixel), lumaShared);
+    };
+    auto chroma = [&](const StudioWeights& k) ZLV_AVX2_STEP {
+        const __m256i both = shared(k, kYuv422ChromaBias);
+        const __m256i weights = PairWeights(firstOf(k), k.green);
+        const __m256i sum0 = _mm256_add_epi16(_mm256_maddubs_epi16(w.first0, weights), both);
+        const __m256i sum1 =
+            _mm256_add_epi16(_mm256_maddubs_epi16(w.first1, weights), _mm256_add_epi16(both, Fill16(-256)));
+        return _mm256_avg_epu8(sum0, sum1);
+    };
+    return {chroma(kStudioCb), luma(w.first0), chroma(kStudioCr), luma(w.first1)};
+}
+
+// The steps of ForEachWindow32 (32 pixels from 0, the last moved back to end at width - 2), overlapped: a
+// step's loads and window go a step ahead of its sums and its stores a step behind, so that the window of
+// one step fills the multipliers' gaps in the sums of the one before.
+template <bool FirstIsRed>
+ZLV_AVX2_SCHEDULED size_t Yuv422PairsRow(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width)
+{
+    if (width < 34) return 0;
+    const size_t last = width - 34, steps = (last + 31) / 32 + 1;
+    auto at = [last](size_t k) { return 32 * k < last ? 32 * k : last; };
+    Yuv422Window window = LoadYuv422Window(a, b, 0);
+    Yuv422Highs sums = WeighYuv422Window<FirstIsRed>(window);
+    if (steps > 1) {
+        window = LoadYuv422Window(a, b, at(1));
+        for (size_t k = 1; k + 1 < steps; ++k) {
+            const Yuv422Window next = LoadYuv422Window(a, b, at(k + 1));
+            const Yuv422Highs nextSums = WeighYuv422Window<FirstIsRed>(window);
+            StoreYuv422Highs(out + 2 * at(k - 1), sums.u, sums.y0, sums.v, sums.y1);
+            sums = nextSums;
+            window = next;
+        }
+        StoreYuv422Highs(out + 2 * at(steps - 2), sums.u, sums.y0, sums.v, sums.y1);
+        sums = WeighYuv422Window<FirstIsRed>(window);
+    }
+    StoreYuv422Highs(out + 2 * at(steps - 1), sums.u, sums.y0, sums.v, sums.y1);
+    return width - 2;
+}
+
+// Rows of bytes into YUV 4:2:2; `firstLeads` as for the other codes (the first colour is red where it
+// agrees with the code's channel order).
+ZLV_AVX2_SCHEDULED size_t DemosaicRow2x2ToYuv422Avx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
+                                                     bool firstLeads)
+{
+    return firstLeads == kOutputFormats[OutputYuv422].rgbOrder ? Yuv422PairsRow<true>(out, a, b, width)
+                                                                : Yuv422PairsRow<false>(out, a, b, width);
+}
+
+// Rows of bytes into output `Code` of 8-bit channels: the window's red, green and blue bytes of 32 pixels
+// go straight to the output stage's vector writer. `firstLeads` keeps its meaning for the code's channel
+// order, so the window's first colour is red where it agrees with that order.
 template <uint32_t Code>
 ZLV_AVX2 size_t DemosaicRow2x2ToCodeAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t width,
                                          bool firstLeads)
 {
-    constexpr size_t kBytes = BytesPerOutputPixel(Code);  // two for a YUV 4:2:2 pixel
-    // One loop for each order, so that no step chooses; steps start at even pixels, as pairs need.
+    constexpr size_t kBytes = BytesPerOutputPixel(Code);
+    // One loop for each order, so that no step chooses.
     auto row = [&](auto firstIsRed) ZLV_AVX2_STEP {
         return ForEachWindow32(width, [&](size_t x) ZLV_AVX2_STEP {
-            if constexpr (Code == OutputYuv422) {
-                StoreYuv422Window(out + kBytes * x, a, b, x, decltype(firstIsRed)::value);
-            } else {
-                if constexpr (kOutputFormats[Code].channels == 4)
-                    HintKeptStepAhead<4>(out, x, width);  // the stores read the destination back
-                const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
-                if constexpr (decltype(firstIsRed)::value)
-                    PackStep<Code>(out + kBytes * x, w.first, w.green, w.second);
-                else
-                    PackStep<Code>(out + kBytes * x, w.second, w.green, w.first);
-            }
+            if constexpr (kOutputFormats[Code].channels == 4)
+                HintKeptStepAhead<4>(out, x, width);  // the stores read the destination back
+            const Window32 w = LoadWindow32<ByteLoader>(a, b, x);
+            if constexpr (decltype(firstIsRed)::value)
+                PackStep<Code>(out + kBytes * x, w.first, w.green, w.second);
+            else
+                PackStep<Code>(out + kBytes * x, w.second, w.green, w.first);
         });
     };
     return firstLeads == kOutputFormats[Code].rgbOrder ? row(std::true_type{}) : row(std::false_type{});
@@ -471,7 +571,9 @@ ZLV_AVX2 size_t DemosaicRow2x2ToGreyBgr8Avx2(uint8_t* out, const uint8_t* a, con
 template <uint32_t Code>
 constexpr VectorDemosaicRow CodeRowOf()
 {
-    if constexpr (IsByteOrYuv422Output(Code))
+    if constexpr (Code == OutputYuv422)
+        return DemosaicRow2x2ToYuv422Avx2;
+    else if constexpr (IsByteOrYuv422Output(Code))
         return DemosaicRow2x2ToCodeAvx2<Code>;
     else
         return nullptr;

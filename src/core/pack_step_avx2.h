@@ -57,16 +57,34 @@ static_assert(FitsYuv422Lanes(kStudioY, kYuv422LumaBias, 0) && FitsYuv422Lanes(k
 
 ZLV_AVX2_INLINE __m256i Fill16(int32_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
 
+// The signed byte weights of a multiply-add of byte pairs: `low` for each lane's low byte, `high` for its
+// high byte.
+ZLV_AVX2_INLINE __m256i PairWeights(int32_t low, int32_t high) { return Fill16((high & 0xFF) << 8 | (low & 0xFF)); }
+
 // One weighted sum of a pixel of each pair: `redBlue` its red and blue bytes (red low where RedLow),
 // `green` its green as a word.
 template <bool RedLow>
 ZLV_AVX2_INLINE __m256i WeighPairs(const StudioWeights& k, __m256i redBlue, __m256i green, int32_t bias)
 {
     const int32_t low = RedLow ? k.red : k.blue, high = RedLow ? k.blue : k.red;
-    const __m256i pairWeights = Fill16((high & 0xFF) << 8 | (low & 0xFF));
+    const __m256i pairWeights = PairWeights(low, high);
     return _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(redBlue, pairWeights),
                                              _mm256_mullo_epi16(green, Fill16(k.green))),
                             Fill16(bias));
+}
+
+// The 16 groups U Y0 V Y1 of 16 pixel pairs, in memory order, from the high bytes of the pairs' sums, one
+// pair in each 16-bit lane: `u` and `v` the chroma, `y0` and `y1` the luma of the pair's two pixels.
+ZLV_AVX2_INLINE void StoreYuv422Highs(uint8_t* out, __m256i u, __m256i y0, __m256i v, __m256i y1)
+{
+    // Words U Y0 and V Y1 of each pair, interleaved: the in-lane unpacks give pairs 0-3 and 8-11, then
+    // 4-7 and 12-15.
+    const __m256i high = Fill16(0xFF00);
+    const __m256i uy = _mm256_blendv_epi8(_mm256_srli_epi16(u, 8), y0, high);
+    const __m256i vy = _mm256_blendv_epi8(_mm256_srli_epi16(v, 8), y1, high);
+    const __m256i low = _mm256_unpacklo_epi16(uy, vy), up = _mm256_unpackhi_epi16(uy, vy);
+    Store32(out, _mm256_permute2x128_si256(low, up, 0x20));
+    Store32(out + 32, _mm256_permute2x128_si256(low, up, 0x31));
 }
 
 // The 16 groups U Y0 V Y1 of 16 pixel pairs, in memory order: in each 16-bit lane, `first` and `second`
@@ -81,14 +99,7 @@ ZLV_AVX2_INLINE void StoreYuv422Pairs(uint8_t* out, __m256i first, __m256i secon
                                       WeighPairs<RedLow>(kStudioCb, second, green1, kYuv422ChromaBias - 256));
     const __m256i v = _mm256_avg_epu8(WeighPairs<RedLow>(kStudioCr, first, green0, kYuv422ChromaBias),
                                       WeighPairs<RedLow>(kStudioCr, second, green1, kYuv422ChromaBias - 256));
-    // Words U Y0 and V Y1 of each pair, interleaved: the in-lane unpacks give pairs 0-3 and 8-11, then
-    // 4-7 and 12-15.
-    const __m256i high = Fill16(0xFF00);
-    const __m256i uy = _mm256_blendv_epi8(_mm256_srli_epi16(u, 8), y0, high);
-    const __m256i vy = _mm256_blendv_epi8(_mm256_srli_epi16(v, 8), y1, high);
-    const __m256i low = _mm256_unpacklo_epi16(uy, vy), up = _mm256_unpackhi_epi16(uy, vy);
-    Store32(out, _mm256_permute2x128_si256(low, up, 0x20));
-    Store32(out + 32, _mm256_permute2x128_si256(low, up, 0x31));
+    StoreYuv422Highs(out, u, y0, v, y1);
 }
 
 // The same from 32 bytes of each channel: a lane of r, g and b holds a pair's two bytes of that channel,

@@ -17,6 +17,15 @@
 #define ZLV_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 // The same for a step lambda, which a large body would otherwise leave as a call in its loop.
 #define ZLV_AVX2_STEP __attribute__((target("avx2"), always_inline))
+// For a row whose loop overlaps consecutive steps (the loads and shuffles of one with the arithmetic of the
+// one before): GCC orders instructions before register allocation only when asked, and in the source's
+// order the overlapped values spill (GCC 12's overlapped YUV 4:2:2 row then ran no faster than one step at
+// a time). Clang has no such attribute; its own scheduler runs before allocation by default.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZLV_AVX2_SCHEDULED __attribute__((target("avx2"), optimize("schedule-insns", "sched-pressure")))
+#else
+#define ZLV_AVX2_SCHEDULED ZLV_AVX2
+#endif
 
 namespace zlv {
 namespace {
