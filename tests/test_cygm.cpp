@@ -162,6 +162,44 @@ TEST(Cygm, ExtremeSamplesMatchTheReference)
         }
 }
 
+// Every pair of column differences (Da, Db), each from -255 to 255, in the windows of one frame: in a
+// 2x4 frame per pair, field-1 row 0 and field-2 row 1 rise by Da from their left column to their right
+// one and field-1 row 1 and field-2 row 0 by Db, from left columns spread over what the difference
+// leaves. So the 2x2 rows of both field-1 parities see every (Da, Db) and (Db, Da) in their even pixels,
+// and the binned rows of both fields every pair of row differences: every chroma pair of the cells, and
+// the lumas around it.
+TEST(Cygm, EveryPairOfColumnDifferencesMatchesTheReference)
+{
+    constexpr int kSpan = 511;
+    const uint32_t width = 2 * kSpan * kSpan, height = 4;
+    Bytes src(size_t(width) * height);
+    uint8_t* rows[4] = {&src[0], &src[width], &src[2 * size_t(width)], &src[3 * size_t(width)]};
+    uint32_t state = 12345;
+    auto left = [&state](int d) {
+        state = state * 1103515245u + 12345u;
+        const int low = d < 0 ? -d : 0, high = d < 0 ? 255 : 255 - d;
+        return low + int((state >> 8) % uint32_t(high - low + 1));
+    };
+    for (int i = 0; i < kSpan * kSpan; ++i) {
+        const int da = i / kSpan - 255, db = i % kSpan - 255;
+        const int diffs[4] = {da, db, db, da};  // field 1 rows 0 and 1, field 2 rows 0 and 1
+        for (int r = 0; r < 4; ++r) {
+            const int l = left(diffs[r]);
+            rows[r][2 * i] = uint8_t(l);
+            rows[r][2 * i + 1] = uint8_t(l + diffs[r]);
+        }
+    }
+    for (const Conversion& conv : AllConversions()) {
+        if (conv.name.find("3x3") != std::string::npos || conv.name == "grey") continue;
+        const Bytes prefill(src.size() * conv.bytesPerPixel, 0x5A);
+        Bytes expected = prefill;
+        conv.reference(expected, src, width, height);
+        const GuardedRun run = RunGuarded(conv, src, prefill, width, height);
+        ASSERT_EQ(run.status, 0) << conv.name;
+        EXPECT_TRUE(SameBytes(expected, run.dst(), size_t(width) * conv.bytesPerPixel)) << conv.name;
+    }
+}
+
 // A 4x4 frame whose every 2x2 window holds the cell (s0, s1, s2, s3): field-2 rows s0 s1 s0 s1, even
 // field-1 rows s3 s2 s3 s2 and odd field-1 rows s2 s3 s2 s3.
 Bytes CellFrame(uint8_t s0, uint8_t s1, uint8_t s2, uint8_t s3)
