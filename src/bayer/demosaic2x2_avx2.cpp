@@ -335,31 +335,14 @@ ZLV_AVX2 size_t DemosaicP12Row2x2To3BytesAvx2(uint8_t* out, const uint8_t* data,
                       : DemosaicP12RowOfParities<false>(out, data, firstA, firstB, width);
 }
 
-// The high bytes of 12Packed pairs (bytes 0 and 2 of each): a lane of four pairs (12 bytes) puts its
-// eight to bytes 0-7, or with `up` to bytes 8-15.
-constexpr ShuffleMask PackedHighBytesMask(bool up)
-{
-    ShuffleMask m{};
-    for (int j = 0; j < 16; ++j) {
-        const int k = up ? j - 8 : j;
-        m.bytes[j] = m.bytes[j + 16] = static_cast<int8_t>(k >= 0 && k < 8 ? 3 * (k / 2) + 2 * (k % 2) : -128);
-    }
-    return m;
-}
-constexpr ShuffleMask kPackedHighBytes[2] = {PackedHighBytesMask(false), PackedHighBytesMask(true)};
-
 // Samples [first, first + count) (first even) of a row of 12Packed pairs as their high bytes. A vector
-// step of 32 samples reads 52 bytes, none at or past `end`.
+// step of 32 samples reads 48 bytes, none at or past `end`.
 ZLV_AVX2 inline void UnpackPackedHighBytes(uint8_t* out, const uint8_t* row, size_t first, size_t count,
                                            const uint8_t* end)
 {
     const uint8_t* p = row + first / 2 * 3;
-    size_t k = ForEachBoundedStep(count, static_cast<size_t>(end - p), 3, 2, 52, [&](size_t k) ZLV_AVX2_STEP {
-        // Lanes of the first loads: samples 0-7 | 16-23; of the second: 8-15 | 24-31.
-        const uint8_t* q = p + k / 2 * 3;
-        const __m256i low = _mm256_shuffle_epi8(LoadLanes(q, q + 24), Mask(kPackedHighBytes[0]));
-        const __m256i high = _mm256_shuffle_epi8(LoadLanes(q + 12, q + 36), Mask(kPackedHighBytes[1]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(low, high));
+    size_t k = ForEachBoundedStep(count, static_cast<size_t>(end - p), 3, 2, 48, [&](size_t k) ZLV_AVX2_STEP {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), Packed12HighBytes32(p + k / 2 * 3));
     });
     for (; k < count; ++k) out[k] = p[k / 2 * 3 + 2 * (k % 2)];
 }

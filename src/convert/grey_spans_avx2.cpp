@@ -83,12 +83,7 @@ ZLV_AVX2 void DecodeGrey12PackedAvx2(GreyRun<uint16_t>& run, const uint8_t* in, 
 ZLV_AVX2 void DecodeGrey12PackedBytesAvx2(GreyRun<uint8_t>& run, const uint8_t* in, size_t n)
 {
     StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP {
-        const uint8_t* p = in + i / 2 * 3;
-        // Each lane's eight high bytes in its low half: pixels 0-7 | 8-15 and 16-23 | 24-31.
-        const __m256i first = _mm256_shuffle_epi8(Load12PackedPairs(p), Mask(kPacked12HighBytes));
-        const __m256i second = _mm256_shuffle_epi8(Load12PackedPairs(p + 24), Mask(kPacked12HighBytes));
-        const __m256i v = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(first, second), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), Packed12HighBytes32(in + i / 2 * 3));
     });
 }
 

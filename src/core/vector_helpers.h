@@ -253,10 +253,9 @@ ZLV_AVX2_INLINE size_t StepsToEnd(size_t first, size_t end, const Step& step)
     return end;
 }
 
-// Steps 0..steps-1 of a stream loop that reads `InBytes` and writes `OutBytes` a step, its output read
-// back as well (a kept fourth byte): each step first hints the cache lines of the step kAheadSteps on,
-// in both buffers, while that step is still inside the span. The hardware's own prefetch falls behind
-// three streams, and waiting loads of the destination hold the loop back where plain stores would not.
+// How many steps ahead the loops whose stores read the destination back (a kept fourth byte) hint its
+// lines: the hardware's own prefetch falls behind such streams, and waiting loads of the destination
+// hold the loop back where plain stores would not.
 inline constexpr size_t kAheadSteps = 32;
 
 // Hints the cache lines of the `Bytes` bytes at p.
@@ -266,14 +265,17 @@ ZLV_AVX2_INLINE void HintLines(const uint8_t* p)
     for (size_t b = 0; b < Bytes; b += 64) __builtin_prefetch(p + b);
 }
 
-// The same for a row of `pixels` pixels of `PixelBytes` bytes stored 32 a step from x: hints the
-// destination's lines of the step kAheadSteps on, while that step lies inside the row.
+// For a row of `pixels` pixels of `PixelBytes` bytes stored 32 a step from x: hints the destination's
+// lines of the step kAheadSteps on, while that step lies inside the row.
 template <size_t PixelBytes>
 ZLV_AVX2_INLINE void HintKeptStepAhead(const uint8_t* row, size_t x, size_t pixels)
 {
     if (x + 32 * (kAheadSteps + 1) <= pixels) HintLines<32 * PixelBytes>(row + PixelBytes * (x + 32 * kAheadSteps));
 }
 
+// Steps 0..steps-1 of a stream loop that reads `InBytes` and writes `OutBytes` a step, its output read
+// back as well: each step first hints the lines of the step kAheadSteps on, in both buffers, while that
+// step is still inside the span.
 template <size_t InBytes, size_t OutBytes, class Step>
 ZLV_AVX2_INLINE void StepsFetchingAhead(size_t steps, const uint8_t* in, const uint8_t* out, const Step& step)
 {
@@ -381,6 +383,15 @@ ZLV_AVX2_INLINE __m256i Packed12Words16(const uint8_t* p)
     const __m256i keepLow = _mm256_set1_epi32(0x0000000F);
     const __m256i w = _mm256_shuffle_epi8(Load12PackedPairs(p), Mask(kPacked12Words));
     return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(w, 4), keepShifted), _mm256_and_si256(w, keepLow));
+}
+
+// The high bytes of the 16 pairs (48 bytes) at p, in pixel order: each lane's eight high bytes gathered
+// into its low half (pixels 0-7 | 8-15, then 16-23 | 24-31), joined and put in order.
+ZLV_AVX2_INLINE __m256i Packed12HighBytes32(const uint8_t* p)
+{
+    const __m256i first = _mm256_shuffle_epi8(Load12PackedPairs(p), Mask(kPacked12HighBytes));
+    const __m256i second = _mm256_shuffle_epi8(Load12PackedPairs(p + 24), Mask(kPacked12HighBytes));
+    return _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(first, second), 0xD8);
 }
 
 }  // namespace
