@@ -42,35 +42,23 @@ ZLV_AVX2 void DecodeGreyWordBytesAvx2(GreyRun<uint8_t>& run, const uint8_t* in, 
     });
 }
 
-// 32 pixels of a 10p or 12p stream a step, eight to a lane of Bits bytes; a step starts at a multiple
-// of 4 pixels, a whole byte.
-template <unsigned Bits, class Store>
-ZLV_AVX2_INLINE void UnpackSteps(const uint8_t* in, size_t n, const Store& store)
-{
-    static_assert(kPackedSpareGroups * PackedStreamGroup<Bits>::kBytes >= 16 - Bits,
-                  "the spare groups must hold what the last lane reads beyond its pixels");
-    StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP {
-        const uint8_t* p = in + i * Bits / 8;
-        store(i, UnpackWords16<Bits>(p, p + Bits), UnpackWords16<Bits>(p + 2 * Bits, p + 3 * Bits));
-    });
-}
+// 32 pixels of a 10p or 12p stream a step; a step starts at a multiple of 4 pixels, a whole byte.
+static_assert(kPackedSpareGroups * PackedStreamGroup<10>::kBytes >= 16 - 10 &&
+                  kPackedSpareGroups * PackedStreamGroup<12>::kBytes >= 16 - 12,
+              "the spare groups must hold what the last lane reads beyond its pixels");
 
 template <unsigned Bits>
 ZLV_AVX2 void DecodeGreyPackedAvx2(GreyRun<uint16_t>& run, const uint8_t* in, size_t n)
 {
-    UnpackSteps<Bits>(in, n, [&](size_t i, __m256i first, __m256i second) ZLV_AVX2_STEP {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), first);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i + 16), second);
+    StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP {
+        StoreUnpacked32<Bits, false>(reinterpret_cast<uint8_t*>(run.r + i), in + i * Bits / 8);
     });
 }
 
 template <unsigned Bits>
 ZLV_AVX2 void DecodeGreyPackedBytesAvx2(GreyRun<uint8_t>& run, const uint8_t* in, size_t n)
 {
-    UnpackSteps<Bits>(in, n, [&](size_t i, __m256i first, __m256i second) ZLV_AVX2_STEP {
-        const __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(first, Bits - 8), _mm256_srli_epi16(second, Bits - 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.r + i), _mm256_permute4x64_epi64(v, 0xD8));
-    });
+    StepsToEnd<32>(0, n, [&](size_t i) ZLV_AVX2_STEP { StoreUnpacked32<Bits, true>(run.r + i, in + i * Bits / 8); });
 }
 
 ZLV_AVX2 void DecodeGrey12PackedAvx2(GreyRun<uint16_t>& run, const uint8_t* in, size_t n)

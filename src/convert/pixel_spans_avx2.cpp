@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "convert/grey_spans_avx2.h"
 #include "convert/one_call.h"
 #include "convert/yuv_tables.h"
 #include "core/pack_step_avx2.h"
@@ -362,35 +363,18 @@ ZLV_AVX2 size_t Color3To4BytesAvx2(uint8_t* out, const uint8_t* in, size_t count
     return 32 * steps;
 }
 
-// Groups of eight pixels (10 or 12 bytes) a lane; each step reads up to 16 bytes from a lane's start,
-// so it stops while a whole spare group of the span lies beyond what the step uses.
+// Groups of 10p or 12p pixels, 32 a step; each step reads up to 16 bytes from a lane's start, so it
+// stops while the spare groups of the span lie beyond what the step uses.
 template <unsigned Bits, bool Bytes>
 ZLV_AVX2 size_t UnpackPackedAvx2(uint8_t* out, const uint8_t* in, size_t groups)
 {
     constexpr size_t kGroupPixels = PackedStreamGroup<Bits>::kPixels, kGroupBytes = PackedStreamGroup<Bits>::kBytes;
-    constexpr size_t kLaneBytes = Bits;  // eight pixels
-    // A step reads 16 - Bits bytes beyond its groups, which two spare groups of either packing hold.
-    constexpr size_t kStepGroups = 32 / kGroupPixels, kSpareGroups = 2;
-    static_assert(kSpareGroups * kGroupBytes >= 16 - kLaneBytes, "a step must not read past the span");
+    constexpr size_t kStepGroups = 32 / kGroupPixels;
     size_t g = 0;
-    for (; g + kStepGroups + kSpareGroups <= groups; g += kStepGroups) {
-        const uint8_t* p = in + g * kGroupBytes;
-        const __m256i first = UnpackWords16<Bits>(p, p + kLaneBytes);
-        const __m256i second = UnpackWords16<Bits>(p + 2 * kLaneBytes, p + 3 * kLaneBytes);
-        uint8_t* o = out + g * kGroupPixels * (Bytes ? 1 : 2);
-        if (Bytes) {
-            const __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(first, Bits - 8), _mm256_srli_epi16(second, Bits - 8));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute4x64_epi64(v, 0xD8));
-        } else {
-            // Lanes hold pixels 0-7 | 8-15 and 16-23 | 24-31.
-            auto* w = reinterpret_cast<__m256i*>(o);
-            _mm256_storeu_si256(w, first);
-            _mm256_storeu_si256(w + 1, second);
-        }
-    }
+    for (; g + kStepGroups + kPackedSpareGroups <= groups; g += kStepGroups)
+        StoreUnpacked32<Bits, Bytes>(out + g * kGroupPixels * (Bytes ? 1 : 2), in + g * kGroupBytes);
     return g;
 }
-
 // The high byte of each 16-bit word, raised by one when bit `Carry` of the word is set (0 leaves it);
 // the bytes' pack saturates the one case that reaches 256, so 255 stays. `Swapped`: the first byte in
 // memory is the high one.

@@ -350,6 +350,24 @@ ZLV_AVX2_INLINE __m256i UnpackWords16(const uint8_t* low, const uint8_t* high)
     return _mm256_and_si256(value, _mm256_set1_epi16(static_cast<short>((1u << Bits) - 1)));
 }
 
+// 32 pixels of a 10p or 12p stream from a whole byte at p, eight to a lane of Bits bytes, stored at
+// `out` as words of their own depth or, where `Bytes`, as their top 8 bits. The last lane reads 16 - Bits
+// bytes past the pixels.
+template <unsigned Bits, bool Bytes>
+ZLV_AVX2_INLINE void StoreUnpacked32(uint8_t* out, const uint8_t* p)
+{
+    const __m256i first = UnpackWords16<Bits>(p, p + Bits), second = UnpackWords16<Bits>(p + 2 * Bits, p + 3 * Bits);
+    auto* o = reinterpret_cast<__m256i*>(out);
+    if constexpr (Bytes) {
+        const __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(first, Bits - 8), _mm256_srli_epi16(second, Bits - 8));
+        _mm256_storeu_si256(o, _mm256_permute4x64_epi64(v, 0xD8));
+    } else {
+        // Lanes hold pixels 0-7 | 8-15 and 16-23 | 24-31.
+        _mm256_storeu_si256(o, first);
+        _mm256_storeu_si256(o + 1, second);
+    }
+}
+
 // 12Packed pairs b0 b1 b2 hold b0 << 4 | (b1 & 15) and b2 << 4 | b1 >> 4. Eight pairs to a register,
 // four to a lane, the second lane loaded from byte 8 so that it ends at the eighth pair's end. As
 // words, each pixel takes its high byte and b1: w = b0 << 8 | b1 gives (w >> 4 & 0xFF0) | (w & 15),
