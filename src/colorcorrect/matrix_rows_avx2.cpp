@@ -370,10 +370,11 @@ ZLV_AVX2 inline __m256i MatrixInt16Words(const int32_t* c, const Int16Pairs& p)
     return _mm256_packus_epi32(_mm256_srai_epi32(low, 10), _mm256_srai_epi32(high, 10));
 }
 
-bool FitsInt16(const int32_t* c)
+// Whether every coefficient lies in [low, high): the rows' choice of their arithmetic.
+bool CoefficientsWithin(const int32_t* c, int32_t low, int32_t high)
 {
     for (int k = 0; k < 9; ++k)
-        if (c[k] < -32768 || c[k] > 32767) return false;
+        if (c[k] < low || c[k] >= high) return false;
     return true;
 }
 
@@ -387,7 +388,7 @@ ZLV_AVX2 size_t DemosaicWordRow2x2ToBgr16MatrixInt16Avx2(uint8_t* out, const uin
     if (width < 18) return 0;
     const ShiftedWords<Swapped> words{_mm_cvtsi32_si128(static_cast<int>(sampleShift))};
     const __m128i down = _mm_cvtsi32_si128(static_cast<int>(channelShift));
-    const bool narrow = FitsInt16(coefficients);
+    const bool narrow = CoefficientsWithin(coefficients, -32768, 32768);
     auto step = [&](size_t x) ZLV_AVX2_STEP {
         const __m256i a0 = words.Operand(WordLoader::Load16(a, x)), a1 = words.Operand(WordLoader::Load16(a, x + 1));
         const __m256i b0 = words.Operand(WordLoader::Load16(b, x)), b1 = words.Operand(WordLoader::Load16(b, x + 1));
@@ -436,21 +437,15 @@ ZLV_AVX2 size_t DemosaicWordRow2x2ToBgr16MatrixInt16AnyByteOrder(uint8_t* out, c
 VectorMatrixRow DemosaicRow2x2To3BytesMatrixInt8(const int32_t* coefficients)
 {
     if (!CpuHasAvx2()) return nullptr;
-    bool split = true;
-    for (int k = 0; k < 9; ++k) {
-        if (coefficients[k] < -32768 || coefficients[k] > 32767) return DemosaicRow2x2To3BytesMatrixInt8Avx2;
-        split = split && coefficients[k] >= -kSplitLimit && coefficients[k] < kSplitLimit;
-    }
-    if (!split) return DemosaicRow2x2To3BytesMatrixInt8Small;
+    if (!CoefficientsWithin(coefficients, -32768, 32768)) return DemosaicRow2x2To3BytesMatrixInt8Avx2;
+    if (!CoefficientsWithin(coefficients, -kSplitLimit, kSplitLimit)) return DemosaicRow2x2To3BytesMatrixInt8Small;
     return NarrowSplitFits(coefficients) ? DemosaicRow2x2To3BytesMatrixInt8Split<false>
                                          : DemosaicRow2x2To3BytesMatrixInt8Split<true>;
 }
 
 VectorMatrixRowPair DemosaicRowPair2x2To3BytesMatrixInt8(const int32_t* coefficients)
 {
-    if (!CpuHasAvx2()) return nullptr;
-    for (int k = 0; k < 9; ++k)
-        if (coefficients[k] < -kSplitLimit || coefficients[k] >= kSplitLimit) return nullptr;
+    if (!CpuHasAvx2() || !CoefficientsWithin(coefficients, -kSplitLimit, kSplitLimit)) return nullptr;
     return NarrowSplitFits(coefficients) ? DemosaicRowPair2x2To3BytesMatrixInt8Split<false>
                                          : DemosaicRowPair2x2To3BytesMatrixInt8Split<true>;
 }
