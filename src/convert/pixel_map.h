@@ -26,15 +26,4 @@ void MapPixels(void* destination, const void* source, size_t count, const Conver
     });
 }
 
-// convert(out, i) for every pixel index i, for sources that are not a whole number of bytes per pixel.
-template <size_t OutBytes, class Convert>
-void MapPixelIndices(void* destination, size_t count, const Convert& convert)
-{
-    RunInBands(count, OutBytes + 2, [&](size_t begin, size_t end) {
-        uint8_t* const dst = static_cast<uint8_t*>(destination);
-        const Convert pixel = convert;
-        for (size_t i = begin; i < end; ++i) pixel(dst + i * OutBytes, i);
-    });
-}
-
 }  // namespace zlv
