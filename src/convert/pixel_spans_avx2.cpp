@@ -445,12 +445,10 @@ ZLV_AVX2 inline __m256i DoubleLuma32(const Pixels32& p)
     return _mm256_set_m128i(high, low);
 }
 
-ZLV_AVX2_INLINE void Store32Bytes(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-
 ZLV_AVX2 size_t Rgb8ToY8Avx2(uint8_t* out, const uint8_t* in, size_t count)
 {
     size_t i = 0;
-    for (; i + 32 <= count; i += 32) Store32Bytes(out + i, DoubleLuma32<kY8Weights>(Color3Pixels32<0>(in + 3 * i)));
+    for (; i + 32 <= count; i += 32) Store32(out + i, DoubleLuma32<kY8Weights>(Color3Pixels32<0>(in + 3 * i)));
     return i;
 }
 
@@ -460,10 +458,10 @@ ZLV_AVX2 size_t Rgb8ToPlanesAvx2(const ColorPlanes& planes, const uint8_t* in, s
     size_t i = 0;
     for (; i + 32 <= count; i += 32) {
         const Pixels32 p = Color3Pixels32<0>(in + 3 * i);
-        Store32Bytes(planes.red + i, p.r);
-        Store32Bytes(planes.green + i, p.g);
-        Store32Bytes(planes.blue + i, p.b);
-        if (planes.luma) Store32Bytes(planes.luma + i, DoubleLuma32<kPlaneLumaWeights>(p));
+        Store32(planes.red + i, p.r);
+        Store32(planes.green + i, p.g);
+        Store32(planes.blue + i, p.b);
+        if (planes.luma) Store32(planes.luma + i, DoubleLuma32<kPlaneLumaWeights>(p));
     }
     return i;
 }
@@ -476,14 +474,14 @@ ZLV_AVX2 size_t Yuv422ToPlanesAvx2(const ColorPlanes& planes, const uint8_t* in,
     for (; i + 32 <= count; i += 32) {
         const uint8_t* src = in + 2 * i;
         const Pixels32 p = Yuv422Pixels32(src);
-        Store32Bytes(planes.red + i, p.r);
-        Store32Bytes(planes.green + i, p.g);
-        Store32Bytes(planes.blue + i, p.b);
+        Store32(planes.red + i, p.r);
+        Store32(planes.green + i, p.g);
+        Store32(planes.blue + i, p.b);
         if (planes.luma) {
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32));
             const __m256i y = _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
-            Store32Bytes(planes.luma + i, _mm256_permute4x64_epi64(y, 0xD8));
+            Store32(planes.luma + i, _mm256_permute4x64_epi64(y, 0xD8));
         }
     }
     return i;
