@@ -1,6 +1,6 @@
-// The AVX2 rows of the 2x2 demosaic: bytes, whole 16-bit samples, 12Packed pairs and 12p/10p streams
-// into the 8-bit outputs (bytes also into YUV 4:2:2), and whole samples into 6-byte pixels. Each getter answers nullptr where the processor
-// lacks the instructions, and the caller then runs the plain rule.
+// The AVX2 rows of the 2x2 demosaic: bytes, 16-bit samples, 12Packed pairs and 12p/10p streams into
+// every output (bytes also into YUV 4:2:2), and whole samples into 6-byte pixels. Each getter answers
+// nullptr where the processor lacks the instructions, and the caller then runs the plain rule.
 #include "bayer/demosaic_avx2.h"
 
 #include <array>
@@ -387,14 +387,6 @@ static_assert(GreenIsTheWordAverageHighByte(), "the window's green is the high b
 // less, as in StoreYuv422Pairs. Every multiply-add stays inside a signed word; the words add modulo 2^16
 // to the sums that FitsYuv422Lanes bounds. A step takes 9 multiply-adds and 30 other operations where
 // StoreYuv422Pairs on the window's pixel pairs took 6 multiply-adds, 4 multiplies and 35 others.
-constexpr bool FitsPairMultiplyAdd(int32_t low, int32_t high)
-{
-    auto within = [](int32_t w) { return w >= -128 && w <= 127; };
-    auto pos = [](int32_t w) { return w > 0 ? w : 0; };
-    auto neg = [](int32_t w) { return w < 0 ? -w : 0; };
-    return within(low) && within(high) && 255 * (pos(low) + pos(high)) <= 32767 &&
-           255 * (neg(low) + neg(high)) <= 32768;
-}
 constexpr bool FitsYuv422Window(const StudioWeights& k, bool firstIsRed, bool luma)
 {
     const int32_t first = firstIsRed ? k.red : k.blue, second = firstIsRed ? k.blue : k.red;

@@ -42,14 +42,19 @@ constexpr Yuv422Sums RangeOf(const StudioWeights& k)
 // byte average of the two high bytes is the floor of their mean.
 constexpr int32_t kYuv422LumaBias = 128 + (16 << 8);
 constexpr int32_t kYuv422ChromaBias = 128 + 0x8000;
-constexpr bool FitsYuv422Lanes(const StudioWeights& k, int32_t bias, int32_t secondLess)
+// A multiply-add of byte pairs by signed byte weights `low` and `high` that never saturates.
+constexpr bool FitsPairMultiplyAdd(int32_t low, int32_t high)
 {
     auto within = [](int32_t w) { return w >= -128 && w <= 127; };
     auto pos = [](int32_t w) { return w > 0 ? w : 0; };
     auto neg = [](int32_t w) { return w < 0 ? -w : 0; };
+    return within(low) && within(high) && 255 * (pos(low) + pos(high)) <= 32767 &&
+           255 * (neg(low) + neg(high)) <= 32768;
+}
+constexpr bool FitsYuv422Lanes(const StudioWeights& k, int32_t bias, int32_t secondLess)
+{
     const Yuv422Sums r = RangeOf(k);
-    const bool pairFits = 255 * (pos(k.red) + pos(k.blue)) <= 32767 && 255 * (neg(k.red) + neg(k.blue)) <= 32768;
-    return within(k.red) && within(k.blue) && pairFits && r.low + bias - secondLess >= 0 && r.high + bias <= 65535;
+    return FitsPairMultiplyAdd(k.red, k.blue) && r.low + bias - secondLess >= 0 && r.high + bias <= 65535;
 }
 static_assert(FitsYuv422Lanes(kStudioY, kYuv422LumaBias, 0) && FitsYuv422Lanes(kStudioCb, kYuv422ChromaBias, 256) &&
                   FitsYuv422Lanes(kStudioCr, kYuv422ChromaBias, 256),
